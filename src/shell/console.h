@@ -1,0 +1,61 @@
+#pragma once
+// The PC console as the program sees it: the video-mode byte, text mode, the 80x25 video buffer,
+// the display ports, cursor position and shape, clear screen, keys, delay and tones.
+// One implementation drives a real terminal; the test build links a scripted fake instead.
+// Whatever the program stored in VideoMemory is shown at every wait (read key, key pending,
+// delay, tone).
+#include <cstdint>
+
+constexpr int ScreenColumns = 80;
+constexpr int ScreenRows = 25;
+constexpr int VideoBytes = ScreenColumns * ScreenRows * 2;
+
+// The text buffer that B800h or B000h stood for: row r, column c (from 1) lies at byte
+// (r - 1) * 160 + (c - 1) * 2, the character (code page 437) first, then the attribute.
+extern uint8_t VideoMemory[VideoBytes];  // written by the screen writer, shown by the console
+
+// Brings the console up; run once before anything else touches it. A console that cannot run
+// (not a terminal, unknown terminal type) says why on stderr and halts with code 1.
+void StartConsole();
+
+// The BIOS video-mode byte: 7 for a monochrome display, 3 for colour.
+uint8_t BiosVideoMode();
+
+// Sets text mode 3 (80x25 colour) or 7 (80x25 monochrome).
+void SetTextMode(int mode);
+
+// Reads a display port (3DAh: status) and writes one (3D9h: colour select). There are no
+// retrace intervals to wait for here, so the status port always reports one in progress.
+uint8_t PortIn(uint16_t port);
+void PortOut(uint16_t port, uint8_t value);
+
+// Sets the background colour (0 to 7) of the console's own attribute, used by ClearScreen.
+void SetTextBackground(int colour);
+
+// Every cell becomes a blank in the console's attribute; the cursor goes to column 1, row 1.
+void ClearScreen();
+
+// The hardware cursor's column and row, from 1.
+int CursorColumn();
+int CursorRow();
+
+// Moves the hardware cursor; a position off the 80x25 screen leaves it where it is.
+void MoveCursor(int column, int row);
+
+// The BIOS cursor shape: start scan line in the high byte, end line in the low byte; 2000h hides.
+uint16_t BiosGetCursorShape();
+void BiosSetCursorShape(uint16_t shape);
+
+// True when a key waits, also while the scan code of an extended key waits behind its 0.
+bool KeyPending();
+
+// Waits for a key: a plain key gives its code, an extended key gives 0 and then its scan code.
+// Ctrl-Break while waiting writes "^C" and halts with code 255.
+uint8_t ReadKey();
+
+// Waits the given number of milliseconds; keys typed meanwhile stay queued.
+void Delay(int milliseconds);
+
+// The speaker sounds the frequency until ToneOff.
+void ToneOn(int hertz);
+void ToneOff();

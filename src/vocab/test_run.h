@@ -1,0 +1,17 @@
+#pragma once
+// The Test command: asks every item of the loaded test with the running score, rates the
+// student, warns about a low score and logs the result.
+#include "shell/counted_string.h"
+
+extern int RightCount;               // items answered right so far
+extern int AskedCount;               // items shown so far, the current one included
+extern CountedString<6> PercentText;  // e.g. " 66.67"; right-aligned in 6
+extern CountedString<20> RatingText;
+
+// 100 * right / asked rounded to two decimals, halves up, right-aligned in 6 ("  0.00" for 0 of 0).
+CountedString<6> MakePercentText(int right, int asked);
+
+// The rating for a whole percentage, 0 to 100.
+const char* RatingFor(int wholePercentage);
+
+void RunTest();

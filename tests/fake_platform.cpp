@@ -1,0 +1,215 @@
+// The scripted console and clock: see fake_platform.h.
+#include "fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <deque>
+
+#include "shell/console.h"
+#include "shell/dos.h"
+#include "shell/terminal/cp437.h"
+
+uint8_t VideoMemory[VideoBytes];
+
+namespace {
+
+std::deque<int> KeyScript;
+long VirtualNow;
+time_t BaseTime;
+uint8_t VideoMode;
+int TextModeSet;
+uint8_t ConsoleAttribute;
+int CursorX, CursorY;
+uint16_t CursorShape;
+std::vector<FakeTone> Tones;
+bool ToneSounding;
+std::vector<FakePortWrite> PortWrites;
+std::string ConsoleOutput;
+
+void EndTone() {
+    if (ToneSounding) Tones.back().length = VirtualNow - Tones.back().start;
+    ToneSounding = false;
+}
+
+void FillScreen(uint8_t attribute) {
+    for (int i = 0; i < VideoBytes; i += 2) {
+        VideoMemory[i] = ' ';
+        VideoMemory[i + 1] = attribute;
+    }
+}
+
+std::tm NowAsDate() {
+    time_t seconds = BaseTime + VirtualNow / 1000;
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    return parts;
+}
+
+}  // namespace
+
+void FakeReset() {
+    KeyScript.clear();
+    VirtualNow = 0;
+    FakeSetDateTime(2026, 9, 30, 9, 5, 0);
+    VideoMode = 3;
+    TextModeSet = 0;
+    ConsoleAttribute = 0x07;
+    CursorX = CursorY = 1;
+    CursorShape = 0x0607;
+    Tones.clear();
+    ToneSounding = false;
+    PortWrites.clear();
+    ConsoleOutput.clear();
+    FillScreen(0x07);
+}
+
+void FakeKeys(std::initializer_list<int> keys) {
+    for (int key : keys) KeyScript.push_back(key);
+}
+
+void FakeType(const char* text) {
+    for (; *text != 0; ++text) KeyScript.push_back(uint8_t(*text));
+}
+
+int FakeKeysLeft() { return int(KeyScript.size()); }
+
+void FakeSetVideoMode(uint8_t mode) { VideoMode = mode; }
+
+void FakeSetDateTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    BaseTime = timegm(&parts) - VirtualNow / 1000;
+}
+
+long FakeNow() { return VirtualNow; }
+const std::vector<FakeTone>& FakeTones() { return Tones; }
+const std::vector<FakePortWrite>& FakePortWrites() { return PortWrites; }
+int FakeTextMode() { return TextModeSet; }
+const std::string& FakeConsoleOutput() { return ConsoleOutput; }
+
+uint8_t CellCharacter(int column, int row) { return VideoMemory[(row - 1) * 160 + (column - 1) * 2]; }
+uint8_t CellAttribute(int column, int row) { return VideoMemory[(row - 1) * 160 + (column - 1) * 2 + 1]; }
+
+std::string ScreenText(int left, int top, int right, int bottom) {
+    std::string picture;
+    for (int row = top; row <= bottom; ++row) {
+        std::string line;
+        int kept = 0;
+        for (int column = left; column <= right; ++column) {
+            char glyph[4];
+            line.append(glyph, size_t(Cp437ToUtf8(CellCharacter(column, row), glyph)));
+            uint8_t c = CellCharacter(column, row);
+            if (c != ' ' && c != 0) kept = int(line.size());
+        }
+        line.resize(size_t(kept));
+        picture += line + "\n";
+    }
+    return picture;
+}
+
+std::string ScreenText() { return ScreenText(1, 1, ScreenColumns, ScreenRows); }
+
+std::string ScreenRow(int row) {
+    std::string line;
+    for (int column = 1; column <= ScreenColumns; ++column) {
+        char glyph[4];
+        line.append(glyph, size_t(Cp437ToUtf8(CellCharacter(column, row), glyph)));
+    }
+    return line;
+}
+
+std::string AttributeText(int left, int top, int right, int bottom, const AttributeLegend& legend) {
+    std::string picture;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            auto found = legend.find(CellAttribute(column, row));
+            picture += found == legend.end() ? '?' : found->second;
+        }
+        picture += "\n";
+    }
+    return picture;
+}
+
+// The console and clock services, as the program calls them.
+
+void StartConsole() {}
+uint8_t BiosVideoMode() { return VideoMode; }
+
+void SetTextMode(int mode) {
+    TextModeSet = mode;
+    FillScreen(0x07);
+}
+
+uint8_t PortIn(uint16_t) { return 0x09; }  // always inside a retrace interval
+void PortOut(uint16_t port, uint8_t value) { PortWrites.push_back({port, value}); }
+
+void SetTextBackground(int colour) { ConsoleAttribute = uint8_t((ConsoleAttribute & 0x0F) | ((colour & 7) << 4)); }
+
+void ClearScreen() {
+    FillScreen(ConsoleAttribute);
+    CursorX = CursorY = 1;
+}
+
+int CursorColumn() { return CursorX; }
+int CursorRow() { return CursorY; }
+
+void MoveCursor(int column, int row) {
+    if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
+    CursorX = column;
+    CursorY = row;
+}
+
+uint16_t BiosGetCursorShape() { return CursorShape; }
+void BiosSetCursorShape(uint16_t shape) { CursorShape = shape; }
+
+bool KeyPending() { return !KeyScript.empty(); }
+
+uint8_t ReadKey() {
+    if (KeyScript.empty()) {
+        ADD_FAILURE() << "the key script ran dry: the program waited for a key the test did not give";
+        throw FakeScriptRanDry("key script ran dry");
+    }
+    int key = KeyScript.front();
+    KeyScript.pop_front();
+    if (key == FakeBreakKey) {
+        ConsoleOutput += "^C";
+        Halt(255);
+    }
+    return uint8_t(key);
+}
+
+void Delay(int milliseconds) {
+    if (milliseconds > 0) VirtualNow += milliseconds;
+}
+
+void ToneOn(int hertz) {
+    EndTone();
+    Tones.push_back({hertz, VirtualNow, 0});
+    ToneSounding = true;
+}
+
+void ToneOff() { EndTone(); }
+
+void GetDate(int& year, int& month, int& day) {
+    std::tm parts = NowAsDate();
+    year = parts.tm_year + 1900;
+    month = parts.tm_mon + 1;
+    day = parts.tm_mday;
+}
+
+void GetTime(int& hour, int& minute, int& second, int& hundredths) {
+    std::tm parts = NowAsDate();
+    hour = parts.tm_hour;
+    minute = parts.tm_min;
+    second = parts.tm_sec;
+    hundredths = int(VirtualNow % 1000 / 10);
+}
+
+void Halt(int code) { throw FakeHalt{code}; }
