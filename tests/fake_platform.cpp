@@ -27,10 +27,20 @@ std::vector<FakeTone> Tones;
 bool ToneSounding;
 std::vector<FakePortWrite> PortWrites;
 std::string ConsoleOutput;
+bool RecordingScreens;
+std::vector<FakeShownScreen> ShownScreens;
 
 void EndTone() {
     if (ToneSounding) Tones.back().length = VirtualNow - Tones.back().start;
     ToneSounding = false;
+}
+
+void KeepShownScreen(int delay) {
+    if (!RecordingScreens) return;
+    ShownScreens.emplace_back();
+    ShownScreens.back().time = VirtualNow;
+    ShownScreens.back().delay = delay;
+    std::memcpy(ShownScreens.back().video, VideoMemory, VideoBytes);
 }
 
 void FillScreen(uint8_t attribute) {
@@ -62,6 +72,8 @@ void FakeReset() {
     ToneSounding = false;
     PortWrites.clear();
     ConsoleOutput.clear();
+    RecordingScreens = false;
+    ShownScreens.clear();
     FillScreen(0x07);
 }
 
@@ -74,6 +86,9 @@ void FakeType(const char* text) {
 }
 
 int FakeKeysLeft() { return int(KeyScript.size()); }
+
+void FakeRecordScreens(bool on) { RecordingScreens = on; }
+const std::vector<FakeShownScreen>& FakeShownScreens() { return ShownScreens; }
 
 void FakeSetVideoMode(uint8_t mode) { VideoMode = mode; }
 
@@ -172,6 +187,7 @@ void BiosSetCursorShape(uint16_t shape) { CursorShape = shape; }
 bool KeyPending() { return !KeyScript.empty(); }
 
 uint8_t ReadKey() {
+    KeepShownScreen(-1);
     if (KeyScript.empty()) {
         ADD_FAILURE() << "the key script ran dry: the program waited for a key the test did not give";
         throw FakeScriptRanDry("key script ran dry");
@@ -186,6 +202,7 @@ uint8_t ReadKey() {
 }
 
 void Delay(int milliseconds) {
+    KeepShownScreen(milliseconds);
     if (milliseconds > 0) VirtualNow += milliseconds;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/console.h"
+
 // A script entry that stands for Ctrl-Break: ReadKey writes "^C" and halts with code 255.
 constexpr int FakeBreakKey = -1;
 
@@ -58,6 +60,17 @@ const std::vector<FakeTone>& FakeTones();
 const std::vector<FakePortWrite>& FakePortWrites();
 int FakeTextMode();                 // the mode last set, 0 before any
 const std::string& FakeConsoleOutput();  // what the console wrote by itself ("^C")
+
+// What the console showed at each wait, for what a test cannot see afterwards (a message that
+// stands until Esc, an item waiting for its answer). Off after FakeReset; while on, every
+// ReadKey and every Delay keeps a copy of the buffer as it was when the wait began.
+struct FakeShownScreen {
+    long time;   // virtual milliseconds when the wait began
+    int delay;   // the Delay's milliseconds, or -1 for a ReadKey
+    uint8_t video[VideoBytes];
+};
+void FakeRecordScreens(bool on);
+const std::vector<FakeShownScreen>& FakeShownScreens();
 
 // One cell of the buffer, column and row from 1.
 uint8_t CellCharacter(int column, int row);
