@@ -1,0 +1,75 @@
+// Double-line boxes over the cell writer. Each row is saved just before it is drawn, top to
+// bottom, and put back bottom row first; the frame uses the code page 437 double lines.
+#include "screen/box_window.h"
+
+#include <cassert>
+
+#include "screen/colour_scheme.h"
+
+Cell BoxSaveBuffer[21][81];     // written by OpenBox, read by CloseBox; row 0 is the top row
+CountedString<74> BlankLine{};  // set by StartUp to 74 blanks, read by ClearRows
+
+namespace {
+
+constexpr uint8_t TopLeft = 201;
+constexpr uint8_t TopRight = 187;
+constexpr uint8_t BottomLeft = 200;
+constexpr uint8_t BottomRight = 188;
+constexpr uint8_t Horizontal = 205;
+constexpr uint8_t Vertical = 186;
+
+// A box lies wholly on the 80x25 screen and fits BoxSaveBuffer; callers pass fixed sizes.
+[[maybe_unused]] bool BoxFits(int column, int row, int width, int height) {
+    return width >= 2 && width <= 80 && height >= 2 && height <= 21 && column >= 1 && row >= 1 &&
+           column + width - 1 <= 80 && row + height - 1 <= 25;
+}
+
+void PutRun(uint8_t character, int count) {
+    for (int i = 0; i < count; ++i) PutCell(character);
+}
+
+}  // namespace
+
+void OpenBox(int column, int row, int width, int height) {
+    assert(BoxFits(column, row, width, height));
+    int bottom = row + height - 1;
+
+    GotoCell(column, row);
+    CopyFromScreen(BoxSaveBuffer[0], width);
+    CurrentAttribute = ColourScheme.Frame;
+    PutCell(TopLeft);
+    PutRun(Horizontal, width - 2);
+    PutCell(TopRight);
+
+    for (int r = row + 1; r < bottom; ++r) {
+        GotoCell(column, r);
+        CopyFromScreen(BoxSaveBuffer[r - row], width);
+        PutCell(Vertical);  // still in Frame: the previous row ended with it
+        CurrentAttribute = ColourScheme.NormalText;
+        PutRun(' ', width - 2);
+        CurrentAttribute = ColourScheme.Frame;
+        PutCell(Vertical);
+    }
+
+    GotoCell(column, bottom);
+    CopyFromScreen(BoxSaveBuffer[height - 1], width);
+    PutCell(BottomLeft);
+    PutRun(Horizontal, width - 2);
+    PutCell(BottomRight);
+}
+
+void CloseBox(int column, int row, int width, int height) {
+    assert(BoxFits(column, row, width, height));
+    for (int r = row + height - 1; r >= row; --r) {
+        GotoCell(column, r);
+        CopyToScreen(BoxSaveBuffer[r - row], width);
+    }
+}
+
+void ClearRows(int first, int last) {
+    CurrentAttribute = ColourScheme.NormalText;
+    for (int r = first; r <= last; ++r) {
+        GotoCell(3, r);
+        PutText(BlankLine);
+    }
+}
