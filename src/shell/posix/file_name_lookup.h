@@ -1,0 +1,9 @@
+#pragma once
+// Finds the file a DOS program means by a name: the name itself when it exists, else the first
+// entry of its directory that equals it ignoring ASCII case. Only the last part of the name is
+// folded; a directory part is taken as it is.
+#include <string>
+
+// Sets path to the file to open and returns 0; or returns 2 when the directory holds no such
+// name, 3 when the directory itself is missing, or the DOS code of another failure.
+int FindFileIgnoringCase(const char* name, std::string& path);
