@@ -1,0 +1,208 @@
+// The Test command: the question loop with its running score, the rating, the low-score warning
+// and the record for the score log.
+#include "vocab/test_run.h"
+
+#include <cassert>
+#include <cstdio>
+#include <iterator>
+
+#include "messages/message_line.h"
+#include "screen/box_window.h"
+#include "screen/colour_scheme.h"
+#include "screen/screen_writer.h"
+#include "shell/console.h"
+#include "vocab/score_log.h"
+#include "vocab/student_name.h"
+#include "vocab/test_chooser.h"
+#include "vocab/test_file.h"
+
+int RightCount = 0;                // set by RunTest, read by RunTest
+int AskedCount = 0;                // set by RunTest, read by RunTest
+CountedString<6> PercentText = {};  // set by RunTest, read by RunTest for ScoreRecord
+CountedString<20> RatingText = {};  // set by RunTest, read by RunTest
+
+namespace {
+
+struct RatingRow {
+    int lowest;  // whole percentage from which the text applies
+    const char* text;
+};
+
+constexpr RatingRow RatingTable[] = {
+    {95, " SUPER WORD SCHOLAR."},
+    {90, " WORD SCHOLAR."},
+    {80, " GOOD WORD SCHOLAR."},
+    {70, " SO-SO WORD SCHOLAR."},
+    {60, " POOR WORD SCHOLAR."},
+    {0, " SHAMEFUL WORD WIMP!"},
+};
+
+// The test box and the fixed attributes it uses on colour and monochrome displays alike.
+constexpr int BoxLeft = 1, BoxTop = 5, BoxWidth = 78, BoxHeight = 15;
+constexpr uint16_t ItemAttribute = 0x0B00;
+constexpr uint16_t VerdictAttribute = 0x7400;
+constexpr uint16_t RatingAttribute = 0x3E00;
+
+constexpr int WarningPercentage = 75;  // 70 to 75 rate SO-SO and are still warned
+constexpr MessageCode PoorScore = 180;
+constexpr MessageCode NoTestLoaded = 105;
+
+// A count right-aligned in 4 cells, as the score line shows it.
+void PutCount(int count, int column) {
+    assert(count >= 0 && count <= 9999);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%4d", count);
+    GotoCell(column, 7);
+    PutText(digits);
+}
+
+// The three values of row 7, in Emphasis.
+void PutScoreValues() {
+    CurrentAttribute = ColourScheme.Emphasis;
+    PutCount(RightCount, 4);
+    PutCount(AskedCount, 23);
+    GotoCell(60, 7);
+    PutText(PercentText);
+}
+
+// A text of an item. A length byte beyond its field is taken as the whole field, so the writer
+// never runs into the next field or past the record.
+template <int N>
+void PutItemText(const CountedString<N>& text, int column, int row) {
+    int length = text.length < N ? text.length : N;
+    GotoCell(column, row);
+    PutChars(text.text, length);
+}
+
+// Waits for "1" to "4"; every other key, each half of an extended key included, is dropped.
+uint8_t ReadAnswerKey() {
+    for (;;) {
+        uint8_t key = ReadKey();
+        if (key >= '1' && key <= '4') return key;
+    }
+}
+
+void AskItem(const TestItem& item) {
+    ++AskedCount;
+    // Written over the previous item without clearing: a shorter text leaves the tail of the
+    // longer one before it, as the original did.
+    CurrentAttribute = ItemAttribute;
+    PutItemText(item.Question, 3, 9);
+    for (int j = 1; j <= 4; ++j) PutItemText(item.Choices[j - 1], 11, 10 + j);
+
+    CurrentAttribute = ColourScheme.NormalText;
+    uint8_t key = ReadAnswerKey();
+
+    // Only a one-character Answer can be right; an empty or longer one never is.
+    if (item.Answer.length == 1 && item.Answer.text[0] == key) {
+        ++RightCount;
+        CurrentAttribute = VerdictAttribute;
+        GotoCell(25, 17);
+        PutText("  CORRECT!  ");
+        Delay(500);
+    } else {
+        GotoCell(25, 17);
+        AlarmTone();
+        CurrentAttribute = VerdictAttribute;
+        PutText("   WRONG!   ");
+        AlarmTone();
+        Delay(500);
+    }
+    CurrentAttribute = ColourScheme.NormalText;
+    GotoCell(25, 17);
+    PutText("            ");
+
+    PercentText = MakePercentText(RightCount, AskedCount);
+    PutScoreValues();
+    CurrentAttribute = ColourScheme.NormalText;
+}
+
+// A run without items asked none: it counts as 0 %, which needs no division.
+int WholePercentage(int right, int asked) { return asked == 0 ? 0 : 100 * right / asked; }
+
+void FillScoreRecord() {
+    ScoreRecord = {};  // the bytes beyond each field's text are written as zeros
+    StoreText(ScoreRecord.StudentName, FullName);
+    StoreText(ScoreRecord.TestName, TestName);
+    StoreText(ScoreRecord.Kind, "TST*");
+    StoreText(ScoreRecord.Percentage, PercentText);
+}
+
+}  // namespace
+
+CountedString<6> MakePercentText(int right, int asked) {
+    assert(right >= 0 && asked >= 0 && right <= asked);
+    // Hundredths rounded half up from the exact quotient, in integers: 1 of 32 is 3.125 and must
+    // give 3.13, which binary floating point can miss.
+    long hundredths = 0;
+    if (asked > 0) hundredths = (20000L * right + asked) / (2L * asked);
+    char digits[48];
+    std::snprintf(digits, sizeof digits, "%3ld.%02ld", hundredths / 100, hundredths % 100);
+    return MakeText<6>(digits);
+}
+
+const char* RatingFor(int wholePercentage) {
+    assert(wholePercentage >= 0 && wholePercentage <= 100);
+    for (const RatingRow& row : RatingTable)
+        if (wholePercentage >= row.lowest) return row.text;
+    return RatingTable[std::size(RatingTable) - 1].text;
+}
+
+void RunTest() {
+    if (!TestLoaded) {
+        ShowMessage(NoTestLoaded);
+        return;
+    }
+    AskStudentName();
+    CountedString<25> firstName = FirstWord(FullName);
+
+    AskedCount = 0;
+    OpenBox(BoxLeft, BoxTop, BoxWidth, BoxHeight);
+    CurrentAttribute = ColourScheme.NormalText;
+    GotoCell(4, 6);
+    PutText(firstName);
+    PutText(", your score thus far is");
+
+    RightCount = 0;
+    PercentText = MakePercentText(0, 0);
+    PutScoreValues();
+    CurrentAttribute = ColourScheme.NormalText;
+    GotoCell(10, 7);
+    PutText("right out of");
+    GotoCell(50, 7);
+    PutText("% SCORE:");
+
+    for (int j = 1; j <= 4; ++j) {
+        GotoCell(8, 10 + j);
+        PutCell(uint8_t('0' + j));
+        PutCell('.');
+    }
+    GotoCell(8, 16);
+    PutText("Correct answer is?");
+
+    int count = ItemCount;  // taken once, before the first item
+    assert(count >= 0 && count <= MaxTestItems);
+    for (int i = 0; i < count; ++i) AskItem(TestItems[i]);
+
+    int whole = WholePercentage(RightCount, AskedCount);
+    StoreText(RatingText, RatingFor(whole));
+    ClearRows(8, 15);
+    CurrentAttribute = ColourScheme.NormalText;
+    GotoCell(12, 10);
+    PutText("This score qualifies you as a");
+    CurrentAttribute = RatingAttribute;
+    GotoCell(42, 10);
+    PutText(RatingText);
+
+    if (whole <= WarningPercentage) {
+        AlarmTone();
+        Delay(75);
+        AlarmTone();
+        ShowMessage(PoorScore);
+    }
+    Delay(2000);
+
+    FillScoreRecord();
+    AppendScore();
+    CloseBox(BoxLeft, BoxTop, BoxWidth, BoxHeight);
+}

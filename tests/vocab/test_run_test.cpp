@@ -1,0 +1,428 @@
+// The Test command: whole runs read from the screen at each wait and from the score log byte by
+// byte, the percentage and rating table, the keys an item ignores, and the odd records.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vocab_run_fixture.h"
+
+namespace {
+
+const std::string PoorScoreMessage = "Poor score indicates you should review Learn section - press ESC";
+
+class RunTestTest : public VocabRunFixture {
+protected:
+    void SetUp() override {
+        VocabRunFixture::SetUp();
+        WriteFileBytes(ScoreLogName, "");
+    }
+
+    // The name entry's keys: the name, then Enter.
+    static void TypeName(const char* name) {
+        FakeType(name);
+        FakeKeys({13});
+    }
+};
+
+// The key waits of the items: those after the name entry that show the answer prompt.
+std::vector<const FakeShownScreen*> ItemWaits() {
+    std::vector<const FakeShownScreen*> waits;
+    for (const FakeShownScreen* shown : KeyWaits()) {
+        bool prompt = ShownText(*shown, 8, 16, 25, 16) == "Correct answer is?\n";
+        bool message = ShownTopRow(*shown).find(" - press ESC") != std::string::npos;
+        if (prompt && !message) waits.push_back(shown);
+    }
+    return waits;
+}
+
+// The moment the last verdict's pause ended: the ending begins here (0 when no item was asked).
+long EndOfLastItem() {
+    std::vector<const FakeShownScreen*> pauses = DelaysOf(500);
+    return pauses.empty() ? 0 : pauses.back()->time + 500;
+}
+
+std::vector<FakeTone> TonesFrom(long start) {
+    std::vector<FakeTone> tones;
+    for (const FakeTone& tone : FakeTones())
+        if (tone.start >= start) tones.push_back(tone);
+    return tones;
+}
+
+// The two alarms 75 ms apart, then the short beep of message 180, from the given moment.
+void ExpectWarningTones(long start) {
+    std::vector<FakeTone> tones = TonesFrom(start);
+    ASSERT_EQ(tones.size(), 5u);
+    const FakeTone expected[] = {
+        {440, start, 120},
+        {350, start + 120, 120},
+        {440, start + 240 + 75, 120},
+        {350, start + 240 + 75 + 120, 120},
+        {440, start + 480 + 75, 125},
+    };
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(tones[i].hertz, expected[i].hertz) << "tone " << i;
+        EXPECT_EQ(tones[i].start, expected[i].start) << "tone " << i;
+        EXPECT_EQ(tones[i].length, expected[i].length) << "tone " << i;
+    }
+}
+
+TEST_F(RunTestTest, OneRightOfOneScoresFullMarksWithoutWarning) {
+    LoadTest("LESSON1", {ItemRecord("A word for happy", "glad", "sad", "mad", "bad", "1")});
+    FakeReset();
+    FakeRecordScreens(true);
+    std::string before = ScreenText(1, 2, 80, 24);
+    std::memset(&ScoreRecord, 0xFF, sizeof ScoreRecord);  // an earlier run's bytes must not show
+    TypeName("Ann Lee");
+    FakeKeys({'1'});
+    RunTest();
+
+    std::vector<const FakeShownScreen*> items = ItemWaits();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(ShownText(*items[0], 1, 5, 78, 19), R"(╔════════════════════════════════════════════════════════════════════════════╗
+║  Ann, your score thus far is                                               ║
+║     0  right out of    0                       % SCORE:    0.00            ║
+║                                                                            ║
+║ A word for happy                                                           ║
+║                                                                            ║
+║      1. glad                                                               ║
+║      2. sad                                                                ║
+║      3. mad                                                                ║
+║      4. bad                                                                ║
+║                                                                            ║
+║      Correct answer is?                                                    ║
+║                                                                            ║
+║                                                                            ║
+╚════════════════════════════════════════════════════════════════════════════╝
+)");
+
+    std::vector<const FakeShownScreen*> verdicts = DelaysOf(500);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(ShownText(*verdicts[0], 25, 17, 36, 17), "  CORRECT!\n");
+    EXPECT_EQ(ShownAttributes(*verdicts[0], 25, 17, 36, 17, {{0x74, 'V'}}), "VVVVVVVVVVVV\n");
+
+    std::vector<const FakeShownScreen*> endings = DelaysOf(2000);
+    ASSERT_EQ(endings.size(), 1u);
+    EXPECT_EQ(endings[0]->time, EndOfLastItem());
+    EXPECT_EQ(ShownText(*endings[0], 1, 5, 78, 19), R"(╔════════════════════════════════════════════════════════════════════════════╗
+║  Ann, your score thus far is                                               ║
+║     1  right out of    1                       % SCORE:  100.00            ║
+║                                                                            ║
+║                                                                            ║
+║          This score qualifies you as a  SUPER WORD SCHOLAR.                ║
+║                                                                            ║
+║                                                                            ║
+║                                                                            ║
+║                                                                            ║
+║                                                                            ║
+║      Correct answer is?                                                    ║
+║                                                                            ║
+║                                                                            ║
+╚════════════════════════════════════════════════════════════════════════════╝
+)");
+    EXPECT_EQ(ShownAttributes(*endings[0], 42, 10, 61, 10, {{0x3E, 'R'}}), std::string(20, 'R') + "\n");
+
+    EXPECT_TRUE(FakeTones().empty());
+    EXPECT_TRUE(ShownMessages().empty());
+    EXPECT_EQ(FakeKeysLeft(), 0);
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Ann Lee"), "LESSON1", "100.00"));
+    EXPECT_EQ(ScreenText(1, 2, 80, 24), before) << "the box is closed";
+}
+
+// Monochrome: the roles take their monochrome values, the item, verdict and rating attributes
+// stay fixed. A wrong answer sounds an alarm before and after its verdict.
+TEST_F(RunTestTest, WrongAnswerInMonochrome) {
+    ColourScheme = ColourSchemeMonochrome;
+    ColourAdapter = false;
+    LoadTest("GLAD", {ItemRecord("Which word means glad?", "happy", "sad", "angry", "calm", "1")});
+    FakeReset();
+    FakeRecordScreens(true);
+    TypeName("Bo");
+    FakeKeys({'2', 27});
+    RunTest();
+
+    const AttributeLegend legend = {{0x10, 'f'}, {0x0F, 'n'}, {0x70, 'E'}, {0x0B, 'q'}, {0x74, 'V'}, {0x3E, 'R'}};
+    std::vector<const FakeShownScreen*> items = ItemWaits();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(ShownAttributes(*items[0], 1, 5, 78, 19, legend),
+              R"(ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnEEEEnnnnnnnnnnnnnnnEEEEnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnEEEEEEnnnnnnnnnnnnf
+fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnqqqqqqqqqqqqqqqqqqqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnqqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnqqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+)");
+
+    // Each alarm holds two Delays of 120 ms: the first alarm sounds over an empty verdict
+    // place, the second over the verdict.
+    std::vector<const FakeShownScreen*> alarms = DelaysOf(120);
+    ASSERT_GE(alarms.size(), 4u);
+    EXPECT_EQ(ShownText(*alarms[0], 25, 17, 36, 17), "\n");
+    EXPECT_EQ(ShownText(*alarms[2], 25, 17, 36, 17), "   WRONG!\n");
+    std::vector<const FakeShownScreen*> verdicts = DelaysOf(500);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0]->time, alarms[3]->time + 120);
+    EXPECT_EQ(ShownText(*verdicts[0], 25, 17, 36, 17), "   WRONG!\n");
+    EXPECT_EQ(ShownAttributes(*verdicts[0], 25, 17, 36, 17, legend), "VVVVVVVVVVVV\n");
+    EXPECT_EQ(ShownText(*verdicts[0], 60, 7, 65, 7), "  0.00\n") << "the score changes after the verdict";
+
+    std::vector<const FakeShownScreen*> endings = DelaysOf(2000);
+    ASSERT_EQ(endings.size(), 1u);
+    EXPECT_EQ(ShownText(*endings[0], 4, 7, 65, 7), "   0  right out of    1                       % SCORE:    0.00\n");
+    EXPECT_EQ(ShownText(*endings[0], 42, 10, 61, 10), " SHAMEFUL WORD WIMP!\n");
+    EXPECT_EQ(ShownAttributes(*endings[0], 12, 10, 61, 10, legend), std::string(30, 'n') + std::string(20, 'R') + "\n");
+    EXPECT_EQ(ShownAttributes(*endings[0], 4, 6, 8, 6, legend), "nnnnn\n");
+
+    std::vector<FakeTone> verdictTones = TonesFrom(alarms[0]->time);
+    ASSERT_GE(verdictTones.size(), 4u);
+    EXPECT_EQ(verdictTones[0].hertz, 440);
+    EXPECT_EQ(verdictTones[1].hertz, 350);
+    ExpectWarningTones(EndOfLastItem());
+    EXPECT_EQ(ShownMessages(), std::vector<std::string>{PoorScoreMessage});
+    EXPECT_EQ(FakeKeysLeft(), 0);
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Bo"), "GLAD", "  0.00"));
+}
+
+struct WholeRun {
+    int items;
+    int right;  // the first ones are answered right, the rest wrong
+    const char* percent;
+    const char* rating;
+    bool warned;
+};
+
+void PrintTo(const WholeRun& run, std::ostream* out) { *out << run.right << " of " << run.items; }
+
+class WholeRunTest : public RunTestTest, public ::testing::WithParamInterface<WholeRun> {};
+
+TEST_P(WholeRunTest, ScoresRatesWarnsAndLogs) {
+    const WholeRun run = GetParam();
+    std::vector<std::string> records;
+    for (int i = 1; i <= run.items; ++i) {
+        std::string question = "Question " + std::to_string(i);
+        records.push_back(ItemRecord(question.c_str(), "a", "b", "c", "d", "2"));
+    }
+    LoadTest("MIXED", records);
+    FakeReset();
+    FakeRecordScreens(true);
+    TypeName("Carla Diaz");
+    for (int i = 0; i < run.items; ++i) FakeKeys({i < run.right ? '2' : '3'});
+    if (run.warned) FakeKeys({27});
+    RunTest();
+
+    // While an item waits, the score line still shows the items before it.
+    std::vector<const FakeShownScreen*> items = ItemWaits();
+    ASSERT_EQ(int(items.size()), run.items);
+    for (int i = 0; i < run.items; ++i) {
+        char asked[16];
+        std::snprintf(asked, sizeof asked, "%4d\n", i);
+        EXPECT_EQ(ShownText(*items[size_t(i)], 23, 7, 26, 7), asked) << "item " << i + 1;
+        EXPECT_EQ(ShownText(*items[size_t(i)], 3, 9, 20, 9), "Question " + std::to_string(i + 1) + "\n");
+    }
+
+    std::vector<const FakeShownScreen*> endings = DelaysOf(2000);
+    ASSERT_EQ(endings.size(), 1u);
+    char scoreLine[96];
+    std::snprintf(scoreLine, sizeof scoreLine, "%4d  right out of %4d                       %% SCORE:  %s\n", run.right,
+                  run.items, run.percent);
+    EXPECT_EQ(ShownText(*endings[0], 4, 7, 65, 7), scoreLine);
+    EXPECT_EQ(ShownText(*endings[0], 12, 10, 61, 10), std::string("This score qualifies you as a ") + run.rating + "\n");
+
+    if (run.warned) {
+        ExpectWarningTones(EndOfLastItem());
+        EXPECT_EQ(ShownMessages(), std::vector<std::string>{PoorScoreMessage});
+        EXPECT_EQ(endings[0]->time, EndOfLastItem() + 555 + 125);
+    } else {
+        EXPECT_TRUE(TonesFrom(EndOfLastItem()).empty());
+        EXPECT_TRUE(ShownMessages().empty());
+        EXPECT_EQ(endings[0]->time, EndOfLastItem());
+    }
+    EXPECT_EQ(FakeKeysLeft(), 0);
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Carla Diaz"), "MIXED", run.percent));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, WholeRunTest,
+                         ::testing::Values(WholeRun{3, 2, " 66.67", " POOR WORD SCHOLAR.", true},
+                                           WholeRun{4, 3, " 75.00", " SO-SO WORD SCHOLAR.", true},
+                                           WholeRun{25, 19, " 76.00", " SO-SO WORD SCHOLAR.", false},
+                                           WholeRun{32, 1, "  3.13", " SHAMEFUL WORD WIMP!", true},
+                                           // 94.74 % rates by its whole part, 94; 75.76 % is warned
+                                           WholeRun{19, 18, " 94.74", " WORD SCHOLAR.", false},
+                                           WholeRun{33, 25, " 75.76", " SO-SO WORD SCHOLAR.", true},
+                                           WholeRun{10, 8, " 80.00", " GOOD WORD SCHOLAR.", false}));
+
+TEST(PercentAndRating, TextsAndRatingsForScores) {
+    struct Case {
+        int right, asked;
+        const char* text;
+        const char* rating;
+    };
+    const Case cases[] = {
+        {0, 0, "  0.00", " SHAMEFUL WORD WIMP!"},
+        {8, 10, " 80.00", " GOOD WORD SCHOLAR."},
+        {19, 20, " 95.00", " SUPER WORD SCHOLAR."},
+        {3, 5, " 60.00", " POOR WORD SCHOLAR."},
+        {2, 3, " 66.67", " POOR WORD SCHOLAR."},
+        {1, 32, "  3.13", " SHAMEFUL WORD WIMP!"},
+        {3, 4, " 75.00", " SO-SO WORD SCHOLAR."},
+        {1, 1, "100.00", " SUPER WORD SCHOLAR."},
+        {9, 10, " 90.00", " WORD SCHOLAR."},
+        {17, 19, " 89.47", " GOOD WORD SCHOLAR."},
+        {16, 23, " 69.57", " POOR WORD SCHOLAR."},
+        {13, 22, " 59.09", " SHAMEFUL WORD WIMP!"},
+        {1, 160, "  0.63", " SHAMEFUL WORD WIMP!"},  // 0.625: the half goes up
+        {1, 3, " 33.33", " SHAMEFUL WORD WIMP!"},
+        {0, 7, "  0.00", " SHAMEFUL WORD WIMP!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.right) + " of " + std::to_string(c.asked));
+        CountedString<6> text = MakePercentText(c.right, c.asked);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.text), text.length), c.text);
+        int whole = c.asked == 0 ? 0 : 100 * c.right / c.asked;
+        EXPECT_STREQ(RatingFor(whole), c.rating);
+    }
+    const struct {
+        int whole;
+        const char* rating;
+    } edges[] = {
+        {59, " SHAMEFUL WORD WIMP!"}, {60, " POOR WORD SCHOLAR."}, {69, " POOR WORD SCHOLAR."},
+        {70, " SO-SO WORD SCHOLAR."}, {79, " SO-SO WORD SCHOLAR."}, {80, " GOOD WORD SCHOLAR."},
+        {89, " GOOD WORD SCHOLAR."}, {90, " WORD SCHOLAR."}, {94, " WORD SCHOLAR."},
+        {95, " SUPER WORD SCHOLAR."}, {100, " SUPER WORD SCHOLAR."}, {0, " SHAMEFUL WORD WIMP!"},
+    };
+    for (const auto& edge : edges) EXPECT_STREQ(RatingFor(edge.whole), edge.rating) << edge.whole;
+}
+
+TEST_F(RunTestTest, NoTestLoadedShows105AndAsksNoName) {
+    FakeKeys({27});
+    RunTest();
+
+    EXPECT_EQ(ShownMessages(), std::vector<std::string>{"No file opened yet. Use Open/Open first - press ESC"});
+    EXPECT_EQ(FakeKeysLeft(), 0);
+    for (const FakeShownScreen& shown : FakeShownScreens())
+        EXPECT_EQ(ShownText(shown, 2, 5, 79, 19).find("name"), std::string::npos) << "no name box";
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), "");
+}
+
+// Esc, letters, "0", "5", Enter and the extended keys, each half judged alone, pass by without
+// a sound; the run goes on only with "1" to "4".
+TEST_F(RunTestTest, AnItemWaitsForOneToFour) {
+    LoadTest("KEYS", {ItemRecord("Pick three", "x", "y", "z", "w", "3")});
+    FakeReset();
+    FakeRecordScreens(true);
+    TypeName("Dee");
+    FakeKeys({27, 'a', 'Z', '0', '5', 13, ' ', 0, ScanF1, 0, ScanUp, 0, ScanF10, 0, ScanDel, '9', '3'});
+    RunTest();
+
+    std::vector<const FakeShownScreen*> items = ItemWaits();
+    ASSERT_EQ(items.size(), 17u);
+    for (const FakeShownScreen* shown : items) EXPECT_EQ(std::memcmp(shown->video, items[0]->video, VideoBytes), 0);
+    EXPECT_TRUE(FakeTones().empty());
+    EXPECT_EQ(FakeKeysLeft(), 0);
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Dee"), "KEYS", "100.00"));
+}
+
+// Only an Answer of exactly one character can match: an empty one, one counted as two, and a
+// "5" are wrong whatever is pressed.
+TEST_F(RunTestTest, BadAnswerFieldsAreNeverRight) {
+    std::string empty = ItemRecord("Empty answer", "a", "b", "c", "d", "1");
+    empty[179] = 0;  // the "1" stays in the byte after the length
+    std::string two = ItemRecord("Answer counted as two", "a", "b", "c", "d", "1");
+    two[179] = 2;
+    std::string five = ItemRecord("Answer five", "a", "b", "c", "d", "5");
+    LoadTest("BAD", {empty, two, five});
+    FakeReset();
+    FakeRecordScreens(true);
+    TypeName("Eve");
+    FakeKeys({'1', '1', '1', 27});
+    RunTest();
+
+    EXPECT_EQ(DelaysOf(120).size(), 3u * 4 + 4) << "two alarms per item, two for the warning";
+    std::vector<const FakeShownScreen*> endings = DelaysOf(2000);
+    ASSERT_EQ(endings.size(), 1u);
+    EXPECT_EQ(ShownText(*endings[0], 4, 7, 65, 7), "   0  right out of    3                       % SCORE:    0.00\n");
+    EXPECT_EQ(ShownMessages(), std::vector<std::string>{PoorScoreMessage});
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Eve"), "BAD", "  0.00"));
+}
+
+// The item texts are written over the previous item's, not cleared first.
+TEST_F(RunTestTest, ShorterTextsLeaveTheTailOfTheEarlierItem) {
+    LoadTest("TAILS", {ItemRecord("The quick brown fox jumps", "elephant", "giraffe", "hippo", "zebra", "1"),
+                       ItemRecord("Cat", "ox", "gnu", "", "yak", "1")});
+    FakeReset();
+    FakeRecordScreens(true);
+    TypeName("Fay");
+    FakeKeys({'1', '1'});
+    RunTest();
+
+    std::vector<const FakeShownScreen*> items = ItemWaits();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(ShownText(*items[1], 2, 9, 40, 14), R"( Cat quick brown fox jumps
+
+      1. oxephant
+      2. gnuaffe
+      3. hippo
+      4. yakra
+)");
+    EXPECT_EQ(ShownAttributes(*items[1], 3, 9, 27, 9, {{0x0B, 'q'}}), std::string(25, 'q') + "\n");
+}
+
+// Length bytes beyond their fields (a question of 200, a choice of 90) load as they are and are
+// shown cut to the field: 74 and 25 characters, nothing of the next field or the next record.
+TEST_F(RunTestTest, LengthBytesBeyondTheirFieldsAreCut) {
+    std::string record = ItemRecord("", "", "", "", "", "4");
+    record[0] = char(200);
+    std::memset(&record[1], 'Q', 74);
+    record[75] = char(90);
+    std::memset(&record[76], 'c', 25);
+    std::string next = ItemRecord("Second", "n", "n", "n", "n", "4");
+    LoadTest("LONG", {record, next});
+    EXPECT_EQ(std::memcmp(&TestItems[0], record.data(), TestItemBytes), 0) << "loaded unchanged";
+    FakeReset();
+    FakeRecordScreens(true);
+    TypeName("Gus");
+    FakeKeys({'4', '4'});
+    RunTest();
+
+    std::vector<const FakeShownScreen*> items = ItemWaits();
+    ASSERT_EQ(items.size(), 2u);
+    const std::string blankRow = "║" + std::string(76, ' ') + "║\n";
+    EXPECT_EQ(ShownText(*items[0], 1, 8, 78, 12),
+              blankRow +                                                  // row 8
+              "║ " + std::string(74, 'Q') + " ║\n" +                       // the question, cut to 74
+              blankRow +                                                  // row 10
+              "║      1. " + std::string(25, 'c') + std::string(42, ' ') + "║\n" +  // cut to 25
+              "║      2." + std::string(68, ' ') + "║\n");
+}
+
+// An empty test asks nothing and divides by nothing: 0 of 0 is 0.00, rated and warned as 0 %.
+TEST_F(RunTestTest, TestWithoutItemsScoresZero) {
+    LoadTest("EMPTY", {});
+    ASSERT_EQ(ItemCount, 0);
+    FakeReset();
+    FakeRecordScreens(true);
+    TypeName("Hal");
+    FakeKeys({27});
+    RunTest();
+
+    EXPECT_TRUE(ItemWaits().empty());
+    EXPECT_TRUE(DelaysOf(500).empty());
+    std::vector<const FakeShownScreen*> endings = DelaysOf(2000);
+    ASSERT_EQ(endings.size(), 1u);
+    EXPECT_EQ(ShownText(*endings[0], 4, 7, 65, 7), "   0  right out of    0                       % SCORE:    0.00\n");
+    EXPECT_EQ(ShownText(*endings[0], 12, 10, 61, 10), "This score qualifies you as a  SHAMEFUL WORD WIMP!\n");
+    ExpectWarningTones(0);
+    EXPECT_EQ(ShownMessages(), std::vector<std::string>{PoorScoreMessage});
+    EXPECT_EQ(FakeKeysLeft(), 0);
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Hal"), "EMPTY", "  0.00"));
+}
+
+}  // namespace

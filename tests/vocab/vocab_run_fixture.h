@@ -1,0 +1,218 @@
+#pragma once
+// Shared by the loader, test run and score log tests: a fresh temporary directory to work in,
+// the program's globals put back to their start, records built byte by byte, and what the
+// console showed while the program waited (messages, items waiting for their answer).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "messages/message_line.h"
+#include "screen/box_window.h"
+#include "screen/colour_scheme.h"
+#include "screen/screen_writer.h"
+#include "screen/status_line.h"
+#include "vocab/score_log.h"
+#include "vocab/student_name.h"
+#include "vocab/test_chooser.h"
+#include "vocab/test_file.h"
+#include "vocab/test_run.h"
+
+// The 181 bytes of one test record: each text is a length byte followed by its characters, at
+// the offsets the file format gives (question 0, choices 75, 101, 127, 153, answer 179).
+inline std::string ItemRecord(const char* question, const char* choice1, const char* choice2,
+                              const char* choice3, const char* choice4, const char* answer) {
+    std::string record(TestItemBytes, '\0');
+    auto put = [&record](size_t offset, const char* text) {
+        record[offset] = char(std::strlen(text));
+        std::memcpy(&record[offset + 1], text, std::strlen(text));
+    };
+    put(0, question);
+    put(75, choice1);
+    put(101, choice2);
+    put(127, choice3);
+    put(153, choice4);
+    put(179, answer);
+    return record;
+}
+
+// The 62 bytes of one score record: name at 0 (40 characters), test name at 41 (room for 8, the
+// rest zeros), kind at 50, percentage at 55.
+inline std::string ScoreBytes(const std::string& paddedName, const std::string& testName,
+                              const std::string& percentage) {
+    std::string record(ScoreRecordBytes, '\0');
+    record[0] = char(paddedName.size());
+    record.replace(1, paddedName.size(), paddedName);
+    record[41] = char(testName.size());
+    record.replace(42, testName.size(), testName);
+    record[50] = 4;
+    record.replace(51, 4, "TST*");
+    record[55] = char(percentage.size());
+    record.replace(56, percentage.size(), percentage);
+    return record;
+}
+
+// The name as the name entry leaves it: padded with blanks to 40.
+inline std::string Padded(const std::string& name) { return name + std::string(40 - name.size(), ' '); }
+
+inline void WriteFileBytes(const char* name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_TRUE(out.good()) << name;
+}
+
+inline std::string ReadFileBytes(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Ways a name can stand for something that is not a plain writable file.
+enum class OddFile { ReadOnly, Directory, Fifo };
+
+inline void MakeOddFile(OddFile kind, const char* name, const std::string& contents) {
+    switch (kind) {
+        case OddFile::ReadOnly:
+            WriteFileBytes(name, contents);
+            ASSERT_EQ(chmod(name, 0444), 0);
+            break;
+        case OddFile::Directory:
+            ASSERT_EQ(mkdir(name, 0755), 0);
+            break;
+        case OddFile::Fifo:
+            ASSERT_EQ(mkfifo(name, 0644), 0);
+            break;
+    }
+}
+
+// The screen of one recorded wait, in the fake's pictures.
+inline std::string ShownText(const FakeShownScreen& shown, int left, int top, int right, int bottom) {
+    uint8_t now[VideoBytes];
+    std::memcpy(now, VideoMemory, VideoBytes);
+    std::memcpy(VideoMemory, shown.video, VideoBytes);
+    std::string picture = ScreenText(left, top, right, bottom);
+    std::memcpy(VideoMemory, now, VideoBytes);
+    return picture;
+}
+
+inline std::string ShownAttributes(const FakeShownScreen& shown, int left, int top, int right, int bottom,
+                                   const AttributeLegend& legend) {
+    uint8_t now[VideoBytes];
+    std::memcpy(now, VideoMemory, VideoBytes);
+    std::memcpy(VideoMemory, shown.video, VideoBytes);
+    std::string picture = AttributeText(left, top, right, bottom, legend);
+    std::memcpy(VideoMemory, now, VideoBytes);
+    return picture;
+}
+
+// Row 1 of a recorded wait, trailing blanks dropped.
+inline std::string ShownTopRow(const FakeShownScreen& shown) {
+    std::string row = ShownText(shown, 1, 1, 80, 1);
+    return row.substr(0, row.size() - 1);
+}
+
+inline bool IsKeyWait(const FakeShownScreen& shown) { return shown.delay < 0; }
+
+// The messages shown, in order, as row 1 read while each waited for its Esc. A message begins
+// with a key read that follows its tone, so two messages in a row count as two.
+inline std::vector<std::string> ShownMessages() {
+    std::vector<std::string> messages;
+    const std::vector<FakeShownScreen>& shown = FakeShownScreens();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (!IsKeyWait(shown[i])) continue;
+        std::string row = ShownTopRow(shown[i]);
+        if (row.find(" - press ESC") == std::string::npos) continue;
+        if (i > 0 && IsKeyWait(shown[i - 1])) continue;  // the same message, another key
+        messages.push_back(row);
+    }
+    return messages;
+}
+
+// The key waits in order, messages included.
+inline std::vector<const FakeShownScreen*> KeyWaits() {
+    std::vector<const FakeShownScreen*> waits;
+    for (const FakeShownScreen& shown : FakeShownScreens())
+        if (IsKeyWait(shown)) waits.push_back(&shown);
+    return waits;
+}
+
+// The recorded Delays of the given length, in order.
+inline std::vector<const FakeShownScreen*> DelaysOf(int milliseconds) {
+    std::vector<const FakeShownScreen*> delays;
+    for (const FakeShownScreen& shown : FakeShownScreens())
+        if (shown.delay == milliseconds) delays.push_back(&shown);
+    return delays;
+}
+
+// A fresh machine in a fresh directory: the fake reset and recording, the globals of the
+// loader, the run, the log and the units they call set as start-up leaves them.
+class VocabRunFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeReset();
+        FakeRecordScreens(true);
+        previousDirectory_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillora-vocab-XXXXXX").string();
+        std::vector<char> room(pattern.begin(), pattern.end());
+        room.push_back('\0');
+        ASSERT_NE(mkdtemp(room.data()), nullptr);
+        directory_ = room.data();
+        std::filesystem::current_path(directory_);
+
+        ColourScheme = ColourSchemeColour;
+        ColourAdapter = true;
+        CurrentAttribute = ColourScheme.NormalText;
+        ScreenOffset = 0;
+        StoreText(BlankLine, std::string(74, ' ').c_str());
+        StoreText(StatusText, "QUILLORA status line");
+        DateText = MakeText<18>("September 30, 2026");
+        LastMessageCode = 0;
+
+        std::memset(TestItems, 0, sizeof TestItems);
+        ItemCount = 0;
+        FileChosen = false;
+        TestFile = RecordFile{"", 0, -1};
+        TestName = {};
+        TestFileName = {};
+        TestLoaded = false;
+        FullName = {};
+        ScoreRecord = {};
+        ScoreLog = RecordFile{"", 0, -1};
+        RightCount = AskedCount = 0;
+        PercentText = {};
+        RatingText = {};
+    }
+
+    void TearDown() override {
+        std::filesystem::current_path(previousDirectory_);
+        std::error_code ignored;
+        // A read-only file inside is removed with its directory; the owner may unlink it.
+        std::filesystem::remove_all(directory_, ignored);
+    }
+
+    // Writes the test file and loads it as the Open command would, with its name as TestName.
+    void LoadTest(const char* testName, const std::vector<std::string>& records) {
+        std::string fileName = std::string(testName) + ".TST";
+        std::string bytes;
+        for (const std::string& record : records) bytes += record;
+        WriteFileBytes(fileName.c_str(), bytes);
+        AssignFile(TestFile, fileName.c_str());
+        ASSERT_EQ(IoResult(), 0);
+        LoadTestFile();
+        ASSERT_TRUE(FileChosen) << fileName;
+        StoreText(TestName, testName);
+        StoreText(TestFileName, fileName.c_str());
+        TestLoaded = true;
+    }
+
+    std::filesystem::path previousDirectory_;
+    std::filesystem::path directory_;
+};
