@@ -1,0 +1,262 @@
+// quillora-tool make: CSV rows into 181-byte records, all problems listed, nothing half written.
+#include <sstream>
+
+#include "commands.h"
+#include "tool_fixture.h"
+
+namespace {
+
+struct Made {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Made Make(const std::string& csv, const std::string& output = "") {
+    std::ostringstream out, err;
+    int status = MakeTest(csv, output, out, err);
+    return {status, out.str(), err.str()};
+}
+
+Made Show(const std::string& test) {
+    std::ostringstream out, err;
+    int status = ShowTest(test, out, err);
+    return {status, out.str(), err.str()};
+}
+
+using MakeFixture = ToolFixture;
+
+// The CSV exactly as show writes it: header, LF line ends, quotes only where needed.
+constexpr const char* CanonicalCsv =
+    "question,choice1,choice2,choice3,choice4,answer\n"
+    "\"A \"\"café\"\", in English, is:\",a small restaurant,a hat,a dance,a boat,1\n"
+    "\"Two lines:\nthe second\",\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve,4\n"
+    ",,\" x\",,,2\n";
+
+TEST_F(MakeFixture, MakeThenShowGivesTheCsvBack) {
+    WriteFile("lesson1.csv", CanonicalCsv);
+    Made made = Make("lesson1.csv");
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out, "LESSON1.TST: 3 items\n");
+    EXPECT_EQ(made.err, "");
+    Made shown = Show("LESSON1.TST");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, CanonicalCsv);
+    EXPECT_EQ(shown.err, "");
+}
+
+TEST_F(MakeFixture, SpreadsheetFormsReadAsTheSameItems) {
+    // Byte order mark, CRLF, no header, a header spelt as people type it, a CR-only file.
+    const std::string rows[] = {
+        "\xEF\xBB\xBF\"A \"\"café\"\", in English, is:\",a small restaurant,a hat,a dance,a boat,1\r\n"
+        "\"Two lines:\nthe second\",\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve,4\r\n,, x,,,2\r\n",
+        "Question, Choice 1,CHOICE2,choice3,choice4, Answer\r\n"
+        "\"A \"\"café\"\", in English, is:\",a small restaurant,a hat,a dance,a boat,1\r\n\r\n,,,,,\r\n"
+        "\"Two lines:\nthe second\",\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve, 4 \r\n,, x,,,2",
+        "\"A \"\"café\"\", in English, is:\",a small restaurant,a hat,a dance,a boat,1\r"
+        "\"Two lines:\nthe second\",\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve,4\r,, x,,,2\r",
+    };
+    for (const std::string& csv : rows) {
+        WriteFile("sheet.csv", csv);
+        Made made = Make("sheet.csv", "SHEET.TST");
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(Show("SHEET.TST").out, CanonicalCsv) << csv;
+    }
+}
+
+TEST_F(MakeFixture, RecordBytesLieAtTheirOffsetsWithZerosBeyondEachText) {
+    WriteFile("t.csv", "Café means:,small restaurant,b,ccc,\"\",3\n");
+    ASSERT_EQ(Make("t.csv").status, 0);
+    std::string bytes = ReadFile("T.TST");
+    ASSERT_EQ(bytes.size(), 181u);
+    std::string expected = std::string("\x0B" "Caf\x82 means:", 12) + std::string(63, '\0');  // é is 82h
+    expected += std::string("\x10" "small restaurant", 17) + std::string(9, '\0');
+    expected += std::string("\x01" "b", 2) + std::string(24, '\0');
+    expected += std::string("\x03" "ccc", 4) + std::string(22, '\0');
+    expected += std::string(26, '\0');
+    expected += std::string("\x01" "3", 2);
+    ASSERT_EQ(expected.size(), 181u);
+    EXPECT_EQ(bytes.substr(0, 75), expected.substr(0, 75));
+    for (int offset : {75, 101, 127, 153}) EXPECT_EQ(bytes.substr(offset, 26), expected.substr(offset, 26)) << offset;
+    EXPECT_EQ(bytes.substr(179), expected.substr(179));
+}
+
+TEST_F(MakeFixture, LengthsCountCodePage437CharactersNotUtf8Bytes) {
+    // 74 and 25 characters, more bytes than that in UTF-8: they fit.
+    std::string question = std::string(70, 'q') + "éèêë";
+    std::string choice = std::string(21, 'c') + "äöüñ";
+    WriteFile("full.csv", question + "," + choice + ",b,c,d,2\n");
+    Made made = Make("full.csv");
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::string bytes = ReadFile("FULL.TST");
+    EXPECT_EQ(uint8_t(bytes[0]), 74);
+    EXPECT_EQ(uint8_t(bytes[75]), 25);
+    EXPECT_EQ(Show("FULL.TST").out,
+              "question,choice1,choice2,choice3,choice4,answer\n" + question + "," + choice + ",b,c,d,2\n");
+}
+
+TEST_F(MakeFixture, FiftyItemsAreTheMost) {
+    std::string csv = "question,choice1,choice2,choice3,choice4,answer\n";
+    for (int i = 1; i <= 50; ++i) csv += "q" + std::to_string(i) + ",a,b,c,d," + std::to_string(1 + i % 4) + "\n";
+    WriteFile("fifty.csv", csv);
+    Made made = Make("fifty.csv");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(ReadFile("FIFTY.TST").size(), 50u * 181u);
+    EXPECT_EQ(Show("FIFTY.TST").out, csv);
+}
+
+TEST_F(MakeFixture, DefaultNameIsBesideTheCsvAndAGivenNameKeepsItsCase) {
+    std::filesystem::create_directory("lessons");
+    WriteFile("lessons/unit7.words.csv", "q,a,b,c,d,1\n");
+    WriteFile("lessons/lesson2.csv", "q,a,b,c,d,1\n");
+    EXPECT_EQ(Make("lessons/lesson2.csv").out, "lessons/LESSON2.TST: 1 item\n");
+    EXPECT_EQ(Make("lessons/lesson2.csv", "lessons/Mixed9.tst").status, 0);
+    EXPECT_EQ(Entries("lessons"),
+              (std::set<std::string>{"LESSON2.TST", "Mixed9.tst", "lesson2.csv", "unit7.words.csv"}));
+    // The default for "unit7.words" is no name the program can open: said so, nothing written.
+    Made made = Make("lessons/unit7.words.csv");
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err,
+              "lessons/UNIT7.WORDS.TST: the program can open only a name of 1 to 8 letters and digits followed by "
+              ".TST; name another with -o\nlessons/UNIT7.WORDS.TST not written: 1 problem\n");
+}
+
+TEST_F(MakeFixture, ReplacingATestLeavesOnlyTheNewFile) {
+    WriteFile("old.csv", "q1,a,b,c,d,1\nq2,a,b,c,d,2\n");
+    WriteFile("new.csv", "fresh,a,b,c,d,4\n");
+    ASSERT_EQ(Make("old.csv", "WORDS.TST").status, 0);
+    chmod("WORDS.TST", 0444);  // marked read-only by hand: the new test still takes its place
+    ASSERT_EQ(Make("new.csv", "WORDS.TST").status, 0);
+    EXPECT_EQ(Show("WORDS.TST").out, "question,choice1,choice2,choice3,choice4,answer\nfresh,a,b,c,d,4\n");
+    struct stat status {};
+    ASSERT_EQ(stat("WORDS.TST", &status), 0);
+    EXPECT_EQ(status.st_mode & 0200, 0200u) << "the program opens test files for writing too";
+    EXPECT_EQ(Entries(), (std::set<std::string>{"WORDS.TST", "new.csv", "old.csv"}));
+}
+
+TEST_F(MakeFixture, AFailedWriteLeavesNothingBehind) {
+    WriteFile("t.csv", "q,a,b,c,d,1\n");
+    Made made = Make("t.csv", "missing/T.TST");
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err, "missing/T.TST: cannot write it: No such file or directory\n");
+    std::filesystem::create_directory("T.TST");  // a directory in the way of the rename
+    made = Make("t.csv");
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err, "T.TST: cannot write it: Is a directory\n");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"T.TST", "t.csv"}));
+    EXPECT_TRUE(Entries("T.TST").empty());
+}
+
+TEST_F(MakeFixture, AMissingCsvIsSaid) {
+    Made made = Make("absent.csv");
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err, "absent.csv: cannot read it: No such file or directory\n");
+    EXPECT_TRUE(Entries().empty());
+}
+
+struct Rejection {
+    const char* csv;
+    const char* output;  // "" for the default, L.TST
+    const char* problems;
+};
+
+const std::string Header = "question,choice1,choice2,choice3,choice4,answer\n";
+
+// Each CSV is refused with these lines (then the count), and nothing is written.
+const Rejection Rejections[] = {
+    {"q,a,b,c,d,1\nQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ,a,b,c,d,1\n", "",
+     "l.csv:2: the question has 75 characters; at most 74 fit\n"},
+    {"q,a,b,c,abcdefghijklmnopqrstuvwxyz,1\n", "", "l.csv:1: choice 4 has 26 characters; at most 25 fit\n"},
+    {"q,a,€uro,c,d,1\n", "", "l.csv:1: choice 2 holds a character that code page 437 lacks: \"€\" (U+20AC)\n"},
+    {"“Smart” quotes,a,b,c,d,1\n", "",
+     "l.csv:1: the question holds characters that code page 437 lacks: \"“\" (U+201C; type \" instead), "
+     "\"”\" (U+201D; type \" instead)\n"},
+    {"caf\xE9,a,b,c,d,1\n", "", "l.csv:1: the question is not UTF-8 text; save the CSV as UTF-8\n"},
+    {"q,\xC0\xAF,b,c,d,1\nq,a,\xED\xA0\x80,c,d,1\n", "",  // an overlong slash, a lone surrogate
+     "l.csv:1: choice 1 is not UTF-8 text; save the CSV as UTF-8\n"
+     "l.csv:2: choice 2 is not UTF-8 text; save the CSV as UTF-8\n"},
+    {"q,a,b,c,d,5\nq,a,b,c,d,0\nq,a,b,c,d,\nq,a,b,c,d,1.0\nq,a,b,c,d,one\n", "",
+     "l.csv:1: the answer is \"5\"; it must be 1, 2, 3 or 4\n"
+     "l.csv:2: the answer is \"0\"; it must be 1, 2, 3 or 4\n"
+     "l.csv:3: the answer is \"\"; it must be 1, 2, 3 or 4\n"
+     "l.csv:4: the answer is \"1.0\"; it must be 1, 2, 3 or 4\n"
+     "l.csv:5: the answer is \"one\"; it must be 1, 2, 3 or 4\n"},
+    {"q,a,b,c,1\nq,a,b,c,d,1,\n", "",
+     "l.csv:1: 5 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"
+     "l.csv:2: 7 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+    {"q;a;b;c;d;1\nq\n", "",
+     "l.csv:1: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer (separated by commas, "
+     "not semicolons)\n"
+     "l.csv:2: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+    // The line is where the record starts: the quoted line breaks above move the later ones on.
+    {"\"one\ntwo\nthree\",a,b,c,d,1\r\n\"x\",\"y\r\nz\",b,c,d,9\r\nq,a,b,c,d,1\r\nq,a,b\r\n", "",
+     "l.csv:4: the answer is \"9\"; it must be 1, 2, 3 or 4\n"
+     "l.csv:7: 3 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+    {"q,a,b,c,d,1\n5\" long,a,b,c,d,1\n", "",
+     "l.csv:2: a quote out of place: a field that holds a quote must be quoted whole, with the quote doubled\n"},
+    {"q,a,b,c,d,1\n\"open,a,b,c,d,1\nq,a,b,c,d,1\n", "",
+     "l.csv:2: a quoted field is not closed: its closing quote is missing\n"},
+    {"", "", "l.csv: no items\n"},
+    {"question,choice1,choice2,choice3,choice4,answer\r\n,,,,,\r\n", "", "l.csv: no items\n"},
+    {"q,a,b,c,d,1\n", "LESSON123.TST",
+     "LESSON123.TST: the program can open only a name of 1 to 8 letters and digits followed by .TST; "
+     "name another with -o\n"},
+    {"q,a,b,c,d,1\n", "LES-1.TST",
+     "LES-1.TST: the program can open only a name of 1 to 8 letters and digits followed by .TST; "
+     "name another with -o\n"},
+    {"q,a,b,c,d,1\n", "L.TXT",
+     "L.TXT: the program can open only a name of 1 to 8 letters and digits followed by .TST; name another with -o\n"},
+    {"q,a,b,c,d,1\n", ".TST",
+     ".TST: the program can open only a name of 1 to 8 letters and digits followed by .TST; name another with -o\n"},
+    // Every problem is listed, the name's first, then the rows in order.
+    {"q,a,b,c,d,7\nq,a,b\n\xC3,a,b,c,d,1\n", "L.TST.TST",
+     "L.TST.TST: the program can open only a name of 1 to 8 letters and digits followed by .TST; "
+     "name another with -o\n"
+     "l.csv:1: the answer is \"7\"; it must be 1, 2, 3 or 4\n"
+     "l.csv:2: 3 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"
+     "l.csv:3: the question is not UTF-8 text; save the CSV as UTF-8\n"},
+};
+
+TEST_F(MakeFixture, EveryRejectionIsListedWithItsLineAndNothingIsWritten) {
+    for (const Rejection& rejection : Rejections) {
+        WriteFile("l.csv", rejection.csv);
+        Made made = Make("l.csv", rejection.output);
+        std::string target = *rejection.output ? rejection.output : "L.TST";
+        int count = 0;
+        for (const char* c = rejection.problems; *c; ++c) count += *c == '\n';
+        EXPECT_EQ(made.status, 1) << rejection.csv;
+        EXPECT_EQ(made.err, rejection.problems + target + " not written: " + std::to_string(count) +
+                                (count == 1 ? " problem\n" : " problems\n"))
+            << rejection.csv;
+        EXPECT_EQ(made.out, "");
+        EXPECT_EQ(Entries(), std::set<std::string>{"l.csv"}) << rejection.csv;
+    }
+}
+
+TEST_F(MakeFixture, MoreThanFiftyItemsIsSaidOnceAtTheFiftyFirst) {
+    std::string csv = Header;
+    for (int i = 1; i <= 53; ++i) csv += "q,a,b,c,d,1\n";
+    WriteFile("many.csv", csv);
+    Made made = Make("many.csv");
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err,
+              "many.csv:52: more than 50 items; the program asks at most 50\nMANY.TST not written: 1 problem\n");
+    EXPECT_EQ(Entries(), std::set<std::string>{"many.csv"});
+}
+
+TEST_F(MakeFixture, ANameThatDiffersOnlyInCaseIsNotMadeBesideAnother) {
+    // The program finds names ignoring case, so a second spelling would leave it to chance which
+    // of the two tests a student gets.
+    WriteFile("lesson1.tst", "old");
+    WriteFile("lesson1.csv", "q,a,b,c,d,1\n");
+    Made made = Make("lesson1.csv");
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err,
+              "LESSON1.TST: lesson1.tst is there already, and the program does not tell the two names apart; "
+              "remove it or write to that name\nLESSON1.TST not written: 1 problem\n");
+    EXPECT_EQ(ReadFile("lesson1.tst"), "old");
+    EXPECT_EQ(Make("lesson1.csv", "lesson1.tst").status, 0);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"lesson1.csv", "lesson1.tst"}));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// quillora-tool scores: the score log, record by record as the program appends them.
+#include <sstream>
+
+#include "commands.h"
+#include "tool_fixture.h"
+
+namespace {
+
+struct Listed {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Listed Scores(const std::string& log, bool asCsv) {
+    std::ostringstream out, err;
+    int status = ShowScores(log, asCsv, out, err);
+    return {status, out.str(), err.str()};
+}
+
+using ScoresFixture = ToolFixture;
+
+// Three runs; "Zo\x89" is Zoë in code page 437.
+const std::string ThreeRecords = ScoreBytes("Ann Lee", "LESSON1", " 66.67") +
+                                 ScoreBytes("Zo\x89", "SCIENCE", "100.00") +
+                                 ScoreBytes("Maximilian Oberhausen", "ADVANCED", "  3.13");
+
+TEST_F(ScoresFixture, TheLogAsAnAlignedTable) {
+    WriteFile("QUARB.SCR", ThreeRecords);
+    Listed listed = Scores("QUARB.SCR", false);
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, R"(Student                Test      Kind  Percent
+Ann Lee                LESSON1   TST*    66.67
+Zoë                    SCIENCE   TST*   100.00
+Maximilian Oberhausen  ADVANCED  TST*     3.13
+)");
+    EXPECT_EQ(listed.err, "");
+}
+
+TEST_F(ScoresFixture, TheLogAsCsvFromTheDirectoryThatHoldsIt) {
+    std::filesystem::create_directory("class");
+    WriteFile("class/QUARB.SCR", ThreeRecords + ScoreBytes(" Lee, Ann", "L2", " 50.00"));
+    Listed listed = Scores("class", true);
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, R"(student,test,kind,percentage
+Ann Lee,LESSON1,TST*,66.67
+Zoë,SCIENCE,TST*,100.00
+Maximilian Oberhausen,ADVANCED,TST*,3.13
+" Lee, Ann",L2,TST*,50.00
+)");
+}
+
+TEST_F(ScoresFixture, AnIncompleteTailIsReportedNotHidden) {
+    WriteFile("QUARB.SCR", ThreeRecords.substr(0, 62) + ThreeRecords.substr(62, 10));
+    Listed listed = Scores("QUARB.SCR", false);
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_EQ(listed.out, R"(Student  Test     Kind  Percent
+Ann Lee  LESSON1  TST*    66.67
+)");
+    EXPECT_EQ(listed.err,
+              "QUARB.SCR: record 2 is incomplete: 10 of 62 bytes; the next result will be written over it\n");
+}
+
+TEST_F(ScoresFixture, ALengthByteBeyondItsFieldStopsTheListing) {
+    std::string bad = ThreeRecords;
+    bad[62 + 41] = 9;  // the second record's test name claims 9 of its 8 characters
+    WriteFile("QUARB.SCR", bad);
+    Listed listed = Scores("QUARB.SCR", true);
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_EQ(listed.out, "student,test,kind,percentage\nAnn Lee,LESSON1,TST*,66.67\n");
+    EXPECT_EQ(listed.err,
+              "QUARB.SCR: record 2: the test name has the length byte 9, beyond its field of 8; records from 2 on "
+              "are not shown\n");
+}
+
+TEST_F(ScoresFixture, AnEmptyLogAndNoLog) {
+    WriteFile("QUARB.SCR", "");
+    Listed listed = Scores("QUARB.SCR", false);
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, "Student  Test  Kind  Percent\n");
+
+    std::filesystem::create_directory("none");
+    listed = Scores("none", false);
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.err,
+              "none/QUARB.SCR: cannot read it: No such file or directory\n"
+              "none/QUARB.SCR: results are kept only once `quillora-tool new-log` has created the log\n");
+}
+
+}  // namespace

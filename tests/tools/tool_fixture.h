@@ -1,0 +1,142 @@
+#pragma once
+// A fresh temporary directory per test for the teacher's tool, files written and read whole,
+// the tool run as a subprocess with its exit code and both outputs, and records built byte by
+// byte as the program and other editors write them.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+struct ToolRun {
+    int status;  // the exit code, or -1 when the tool did not exit by itself
+    std::string out;
+    std::string err;
+};
+
+// Runs the built tool with the arguments in the current directory; with a file size limit, a
+// write beyond it fails with EFBIG as on a full disk.
+inline ToolRun RunTool(const std::vector<std::string>& arguments, long fileSizeLimit = -1) {
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {-1, "", "pipe failed"};
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        close(outPipe[0]), close(outPipe[1]), close(errPipe[0]), close(errPipe[1]);
+        if (fileSizeLimit >= 0) {
+            rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);
+        }
+        std::vector<std::string> words{QUILLORA_TOOL_PATH};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]), close(errPipe[1]);
+    ToolRun run{-1, "", ""};
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&run.out, &run.err};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, 10000) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, size_t(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (pollfd& fd : fds)
+        if (fd.fd >= 0) close(fd.fd);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A counted text as it lies in a file: the length byte, the text, then `fill` up to the field's
+// width; another editor may leave anything there, the tool writes zeros.
+inline std::string Counted(const std::string& text, int width, char fill = '\0') {
+    std::string field(1, char(text.size()));
+    field += text;
+    field.resize(size_t(width), fill);
+    return field;
+}
+
+// One 181-byte test record; texts are code page 437 bytes.
+inline std::string TestRecord(const std::string& question, const std::string (&choices)[4], const std::string& answer,
+                              char fill = '\0') {
+    std::string record = Counted(question, 75, fill);
+    for (const std::string& choice : choices) record += Counted(choice, 26, fill);
+    return record + Counted(answer, 2, fill);
+}
+
+// One 62-byte score record as the program writes it: the name padded with blanks to 40.
+inline std::string ScoreBytes(const std::string& student, const std::string& test, const std::string& percentage) {
+    std::string padded = student;
+    padded.resize(40, ' ');
+    return Counted(padded, 41) + Counted(test, 9) + Counted("TST*", 5) + Counted(percentage, 7);
+}
+
+class ToolFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillora-tool-XXXXXX").string();
+        std::vector<char> room(pattern.begin(), pattern.end());
+        room.push_back('\0');
+        ASSERT_NE(mkdtemp(room.data()), nullptr);
+        directory_ = room.data();
+        std::filesystem::current_path(directory_);
+    }
+
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+
+    // The names in the test's directory, hidden ones included.
+    std::set<std::string> Entries(const std::string& folder = ".") const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::filesystem::path previous_;
+    std::string directory_;
+};

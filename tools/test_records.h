@@ -1,0 +1,29 @@
+#pragma once
+// TestItem records between their CSV row (question, four choices, answer, as UTF-8) and the
+// 181 bytes of a ".TST" file, with every problem of a row or a record put into words.
+#include <string>
+#include <vector>
+
+#include "vocab/test_item.h"
+
+// The CSV header row, in the order of the record's fields.
+extern const std::vector<std::string> TestCsvHeader;
+
+// True when the row is the header: its six fields read question, choice1 to choice4, answer,
+// ignoring case and blanks.
+bool IsTestCsvHeader(const std::vector<std::string>& fields);
+
+// Fills the item from a row of six fields; returns false and adds a sentence to problems for
+// each field that does not fit (too long, a character code page 437 lacks, an answer not 1-4).
+// Bytes beyond each text are zeros.
+bool ItemFromRow(const std::vector<std::string>& fields, TestItem& item, std::vector<std::string>& problems);
+
+// The row of an item as UTF-8 fields, line breaks kept.
+std::vector<std::string> RowFromItem(const TestItem& item);
+
+// What is wrong with a record read from a file ("" when it is sound): a length byte that
+// exceeds its field.
+std::string RecordProblem(const TestItem& item);
+
+// The items as the bytes of a test file.
+std::string TestFileBytes(const std::vector<TestItem>& items);
