@@ -1,0 +1,76 @@
+// console.h's StartConsole on a terminal: ncursesw comes up in raw mode with the PC's keys,
+// the colours the terminal has, and the guard that gives the terminal back on every way out.
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include "shell/console.h"
+#include "shell/dos.h"
+#include "shell/terminal/key_sequences.h"
+#include "shell/terminal/ncurses_wide.h"
+#include "shell/terminal/screen_presenter.h"
+#include "shell/terminal/terminal_restore.h"
+#include "shell/terminal/terminal_type.h"
+#include "shell/terminal/text_console.h"
+
+namespace {
+
+// NO_COLOR set to anything but the empty text asks for no colours.
+bool ColoursRefused() {
+    const char* noColour = std::getenv("NO_COLOR");
+    return noColour != nullptr && noColour[0] != 0;
+}
+
+ColourDepth StartColours() {
+    if (!has_colors() || ColoursRefused() || start_color() != OK) return MonochromeDisplay;
+    // 16 foregrounds on 8 backgrounds need 128 pairs besides pair 0.
+    if (COLORS >= 16 && COLOR_PAIRS > 128) return SixteenColours;
+    if (COLORS >= 8 && COLOR_PAIRS >= 64) return EightColours;
+    return MonochromeDisplay;
+}
+
+}  // namespace
+
+void StartConsole() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fputs("quillora: standard input and output must be a terminal\n", stderr);
+        Halt(1);
+    }
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || type[0] == 0) {
+        std::fputs("quillora: TERM is not set (set it to the terminal's type, e.g. xterm-256color)\n", stderr);
+        Halt(1);
+    }
+    // ncursesw writes UTF-8 only with the character type of the environment. The other
+    // categories stay "C", so that numbers are written with a decimal point everywhere.
+    std::setlocale(LC_CTYPE, "");
+    bool unicodeGlyphs = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+    GuardTerminal();
+    // The size is the terminal's own: LINES or COLUMNS left in the environment would override
+    // it and keep ncurses from following a resize.
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    // newterm, unlike initscr, comes back with NULL on an unknown type instead of exiting.
+    if (!TerminalTypeKnown(type) || newterm(nullptr, stdout, stdin) == nullptr) {
+        std::fprintf(stderr, "quillora: TERM=%s is a terminal type this system does not know\n", type);
+        Halt(1);
+    }
+    CursesRunning = true;
+    raw();                  // Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z arrive as keys, not as signals
+    noecho();               // keys are not echoed
+    nonl();                 // Enter gives 13, not 10
+    keypad(stdscr, TRUE);   // cursor and function keys decoded (and application cursor mode)
+    set_escdelay(25);       // a lone Esc arrives within 25 ms; after newterm, or ESCDELAY wins
+    typeahead(-1);          // every refresh completes, even with keys waiting
+    DefineMissingKeys();
+
+    ColourDepth depth = StartColours();
+    DisplayVideoMode = depth == MonochromeDisplay ? 7 : 3;
+    PrepareScreenPresenter(depth, unicodeGlyphs);
+    PrepareSignalRestore();
+    ClearScreen();
+}
