@@ -1,6 +1,9 @@
 // console.h's KeyPending and ReadKey on a terminal. Keys are decoded into the PC's bytes and
 // queued, so that an extended key's scan code waits behind its 0. Ctrl-C taken as a key is
 // Ctrl-Break. While the terminal is too small no key is delivered and keys typed are dropped.
+#include <poll.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@ namespace {
 
 constexpr int KeyQueueRoom = 32;
 constexpr uint8_t BreakKey = 3;  // Ctrl-C, which raw mode hands over as a key
+constexpr int ResizeCheckMs = 200;
 
 uint8_t KeyQueue[KeyQueueRoom];  // filled by FetchTerminalKey, emptied by TakeKey
 int KeyQueueFirst = 0;           // set by TakeKey, read by TakeKey and QueueKeyBytes
@@ -76,6 +80,14 @@ FetchResult FetchTerminalKey(bool wait) {
     return FetchedKey;
 }
 
+// Waits at most the time for the terminal to have input (or to be gone). A resize that arrives
+// just before a blocking read begins would otherwise wait unseen for the next key; ncurses
+// reports it at the next read, so the wait is kept short and the read is tried again.
+bool InputArrives(int milliseconds) {
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, milliseconds) > 0;
+}
+
 }  // namespace
 
 bool KeyPending() {
@@ -92,6 +104,7 @@ uint8_t ReadKey() {
     for (;;) {
         PresentScreen();
         if (KeyQueueCount > 0 && !TerminalTooSmall()) return TakeKey();
-        FetchTerminalKey(true);
+        if (FetchTerminalKey(false) != FetchedNothing) continue;  // also what ncurses holds already
+        if (InputArrives(ResizeCheckMs)) FetchTerminalKey(true);
     }
 }

@@ -1,0 +1,110 @@
+// Every way out of the driver gives the terminal back: Halt, Ctrl-C as Ctrl-Break, the signals
+// that end a program, and the terminal going away. A start without a usable terminal says why
+// in one line and exits with 1, leaving the terminal untouched.
+#include <signal.h>
+
+#include <algorithm>
+#include <string>
+
+#include "driver_session.h"
+#include "temp_directory.h"
+
+namespace {
+
+TEST(PlatformExit, HaltGivesTheTerminalBack) {
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartDriver(terminal, DriverOptions()));
+    terminal.SendText("q");
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_TRUE(terminal.TerminalRestored());
+}
+
+TEST(PlatformExit, CtrlCWritesCaretCAndExitsWith255) {
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartDriver(terminal, DriverOptions()));
+    size_t before = terminal.OutputSize();
+    terminal.SendCtrl('c');
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_EQ(terminal.ExitCode(), 255);
+    EXPECT_TRUE(terminal.TerminalRestored());
+    // Written on the normal screen, where it stays to be read, not on the full screen that goes.
+    std::string after = terminal.Output().substr(before);
+    size_t caret = after.find("^C");
+    ASSERT_NE(caret, std::string::npos) << terminal.Dump();
+    EXPECT_GT(caret, after.rfind("\x1b[?1049l")) << terminal.Dump();
+}
+
+TEST(PlatformExit, ASignalThatEndsTheProgramGivesTheTerminalBack) {
+    TempDirectory directory;  // where a core file would land, if the system writes one despite the limit
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        PtyTerminal terminal;
+        PtyOptions options = DriverOptions();
+        options.directory = directory.Path();
+        ASSERT_TRUE(StartDriver(terminal, options));
+        terminal.Signal(signalNumber);
+        ASSERT_TRUE(terminal.WaitForExit());
+        EXPECT_TRUE(terminal.TermSignal() == signalNumber || terminal.ExitCode() == 128 + signalNumber)
+            << terminal.Dump();
+        EXPECT_TRUE(terminal.TerminalRestored());
+    }
+}
+
+TEST(PlatformExit, AKilledProgramIsSeenNotToGiveTheTerminalBack) {
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartDriver(terminal, DriverOptions()));
+    terminal.Signal(SIGKILL);
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_EQ(terminal.TermSignal(), SIGKILL);
+    EXPECT_FALSE(terminal.TerminalRestored());
+}
+
+TEST(PlatformExit, ClosingTheTerminalEndsTheProgram) {
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartDriver(terminal, DriverOptions()));
+    terminal.HangUp();
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_NE(terminal.ExitCode(), 0);
+}
+
+// One line on stderr, nothing on the terminal, exit code 1.
+void ExpectRefusal(PtyTerminal& terminal) {
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_EQ(terminal.ExitCode(), 1);
+    const std::string& message = terminal.StandardError();
+    EXPECT_GT(message.size(), 10u) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_EQ(message.back(), '\n') << message;
+    EXPECT_EQ(terminal.Output(), "");
+    EXPECT_EQ(terminal.StandardOutput(), "");
+}
+
+TEST(PlatformStart, RefusesToRunWithoutATerminal) {
+    PtyOptions noInput = DriverOptions();
+    noInput.stdinFile = "/dev/null";
+    noInput.stderrToPipe = true;
+    PtyOptions outputToPipe = DriverOptions();
+    outputToPipe.stdoutToPipe = true;
+    outputToPipe.stderrToPipe = true;
+    for (const PtyOptions& options : {noInput, outputToPipe}) {
+        SCOPED_TRACE(options.stdoutToPipe ? "stdout to a pipe" : "stdin from /dev/null");
+        PtyTerminal terminal;
+        ASSERT_TRUE(terminal.Start(options));
+        ExpectRefusal(terminal);
+    }
+}
+
+TEST(PlatformStart, RefusesAnUnknownTerminalType) {
+    for (const char* term : {"TERM=no-such-terminal", "TERM=", "TERM"}) {
+        SCOPED_TRACE(term);
+        PtyOptions options = DriverOptions({term});
+        options.stderrToPipe = true;
+        PtyTerminal terminal;
+        ASSERT_TRUE(terminal.Start(options));
+        ExpectRefusal(terminal);
+        EXPECT_NE(terminal.StandardError().find("TERM"), std::string::npos) << terminal.StandardError();
+    }
+}
+
+}  // namespace
