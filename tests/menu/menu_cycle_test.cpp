@@ -1,5 +1,6 @@
 // The menu cycle: moving on the bar and in a pull-down, hot keys, keys that nothing uses, the
 // pull-downs' look and what they leave behind, and the dispatch of the three commands.
+#include <algorithm>
 #include <vector>
 
 #include "menu_fixture.h"
@@ -367,6 +368,67 @@ TEST_F(ThreeItemPullDownTest, AHotKeyInEitherCaseChoosesItsItemAtOnce) {
         EXPECT_EQ(PullItemCount, 0);
         EXPECT_EQ(VideoRows(2, 24), before);
     }
+}
+
+// A bar of four labels where the program's bar list stands, the pull-down lists left where they
+// are: "Open" has no leading blanks, so its pull-down's left side falls on the frame's, and the
+// fourth item has no pull-down at all.
+class FourItemBarTest : public MenuTest {
+  protected:
+    void UseFourItems() {
+        area.assign(MenuTexts, MenuTexts + sizeof MenuTexts);
+        std::fill(area.begin() + MenuBarListOfs, area.begin() + OpenPullDownListOfs, uint8_t(0));
+        uint8_t* at = area.data() + MenuBarListOfs;
+        for (const char* label : {"Open", "T", "E", "H"}) {
+            *at++ = uint8_t(std::strlen(label));
+            for (const char* c = label; *c != 0; ++c) *at++ = uint8_t(*c);
+        }
+        MenuTextBase = area.data();
+    }
+    std::vector<uint8_t> area;
+};
+
+TEST_F(FourItemBarTest, APullDownOnTheFramesLeftSideJoinsItWithATeeToTheRight) {
+    UseFourItems();
+    RunUntilWait({Enter});
+    EXPECT_EQ(BarEndColumn, 10);
+    EXPECT_EQ(PullLeftColumn, 2);
+    EXPECT_EQ(ScreenText(1, 2, 11, 6),
+              R"(╔════════╗.
+║OpenTEH ║.
+╠══════╦═╝.
+║  Open║...
+╚══════╝...
+)");
+    EXPECT_EQ(AttributeText(1, 2, 11, 6, MenuLegend),
+              R"(bbbbbbbbbb.
+bhhhhnnnbb.
+bbbbbbbbbb.
+bhhhhhhb...
+bbbbbbbb...
+)");
+}
+
+TEST_F(FourItemBarTest, AnItemWithoutAPullDownOpensNothingAndEnterOnItEndsTheCycle) {
+    UseFourItems();
+    FillRowsWithMixedCells();
+    RunCycle({Esc});
+    const std::string before = VideoRows(2, 24);
+
+    RunUntilWait({'H'});  // selected, and after its two passes the next key is read
+    EXPECT_EQ(CurrentBarItem, 4);
+    EXPECT_EQ(PullItemCount, 0);
+    EXPECT_EQ(AttributeText(1, 3, 10, 3, MenuLegend), "bnnnnnnhbb\n");
+
+    RunCycle({'H', Enter});
+    EXPECT_EQ(VideoRows(2, 24), before);
+    EXPECT_EQ(PullItemCount, 0);
+}
+
+TEST_F(MenuCycleTest, EveryCycleBeginsByRedrawingTheClock) {
+    Delay(2 * 60 * 60 * 1000 + 60 * 1000);  // from 9:05 to 11:06
+    RunUntilWait({});
+    EXPECT_EQ(ScreenText(1, 25, 80, 25), "             11:06A                 September 30, 2026\n");
 }
 
 TEST_F(MenuCycleTest, TheExitCommandEndsTheProgramWithCodeZero) {

@@ -65,7 +65,18 @@ TEST_F(MessageLineTest, StandingMessageFillsColumns1To76InEmphasisAfterTheTone) 
     PutText(corner);  // columns 77 to 80 belong to nobody: a message leaves them alone
 
     FakeKeys({13, 'a', '5', 0, ScanUp});
+    FakeRecordScreens(true);
     ShowUntilBreak(2);
+
+    // While the tone sounds, row 1 still shows the status line in 1Fh.
+    ASSERT_GE(FakeShownScreens().size(), 1u);
+    ASSERT_EQ(FakeShownScreens()[0].delay, 125);
+    std::string duringTone;
+    for (int column = 1; column <= 76; ++column) {
+        duringTone += char(FakeShownScreens()[0].video[(column - 1) * 2]);
+        EXPECT_EQ(FakeShownScreens()[0].video[(column - 1) * 2 + 1], 0x1F) << column;
+    }
+    EXPECT_EQ(duringTone, Status + std::string(38, ' '));
 
     EXPECT_EQ(LastMessageCode, 2);
     EXPECT_EQ(ScreenRow(1), "File name as typed in not found on disk - press ESC" + std::string(25, ' ') + "#   ");

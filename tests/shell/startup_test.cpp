@@ -90,6 +90,7 @@ TEST_F(StartUpTest, TheTitleBoxStandsOnTheClearedScreenFor1500Milliseconds) {
 }
 
 TEST_F(StartUpTest, AfterTheTitleTheClearedScreenComesBackWithTheStatusLine) {
+    SetTextBackground(4);  // whatever the console had before: start-up clears to black
     StartUp();
     EXPECT_EQ(ScreenText(),
               "Talverin Editor -- no errors detected.\n" + std::string(23, '\n') +
