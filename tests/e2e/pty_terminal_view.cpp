@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <map>
 
+#include "shell/terminal/cp437.h"
+
 namespace {
 
 // PC colour order to ANSI order and back: blue and red swap, cyan and brown swap.
@@ -19,21 +21,8 @@ constexpr tcflag_t CheckedInputFlags = ICRNL | IXON;
 constexpr tcflag_t CheckedOutputFlags = OPOST | ONLCR;
 
 void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, size_t(EncodeUtf8(c, bytes)));
 }
 
 std::string Escaped(const std::string& bytes) {

@@ -56,8 +56,7 @@ bool UnicodeToCp437(char32_t character, uint8_t& code) {
     return false;
 }
 
-int Cp437ToUtf8(uint8_t code, char* out) {
-    char32_t u = Cp437Glyphs[code];
+int EncodeUtf8(char32_t u, char* out) {
     if (u < 0x80) {
         out[0] = char(u);
         return 1;
@@ -67,8 +66,17 @@ int Cp437ToUtf8(uint8_t code, char* out) {
         out[1] = char(0x80 | (u & 0x3F));
         return 2;
     }
-    out[0] = char(0xE0 | (u >> 12));
-    out[1] = char(0x80 | ((u >> 6) & 0x3F));
-    out[2] = char(0x80 | (u & 0x3F));
-    return 3;
+    if (u < 0x10000) {
+        out[0] = char(0xE0 | (u >> 12));
+        out[1] = char(0x80 | ((u >> 6) & 0x3F));
+        out[2] = char(0x80 | (u & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (u >> 18));
+    out[1] = char(0x80 | ((u >> 12) & 0x3F));
+    out[2] = char(0x80 | ((u >> 6) & 0x3F));
+    out[3] = char(0x80 | (u & 0x3F));
+    return 4;
 }
+
+int Cp437ToUtf8(uint8_t code, char* out) { return EncodeUtf8(Cp437Glyphs[code], out); }
