@@ -1,4 +1,7 @@
 // quillora-tool scores: the score log for the teacher, as a table or as CSV.
+#include <strings.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -27,6 +30,15 @@ std::string WithoutLeadingBlanks(const std::string& text) {
     return first == std::string::npos ? "" : text.substr(first);
 }
 
+// The log the program appends to: it looks the name up exactly first, then ignoring case, so a
+// "quarb.scr" made by hand is the log when no "QUARB.SCR" is there.
+std::string LogAsTheProgramFindsIt(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0 || strcasecmp(BaseNameOf(path).c_str(), ScoreLogName) != 0) return path;
+    std::string twin = OtherCaseName(DirectoryOf(path), BaseNameOf(path));
+    return twin.empty() ? path : JoinPath(DirectoryOf(path), twin);
+}
+
 void WriteTable(const std::vector<ScoreRow>& rows, std::ostream& out) {
     ScoreRow header{"Student", "Test", "Kind", "Percent"};
     size_t widths[3] = {Width(header.student), Width(header.test), Width(header.kind)};
@@ -52,7 +64,7 @@ std::string ScoreLogPath(const std::string& path) {
 }
 
 int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::ostream& err) {
-    std::string path = ScoreLogPath(logPath);
+    std::string path = LogAsTheProgramFindsIt(ScoreLogPath(logPath));
     std::string bytes, error;
     if (!ReadWholeFile(path, bytes, error)) {
         err << path << ": cannot read it: " << error << "\n";

@@ -73,6 +73,19 @@ TEST_F(ScoresFixture, ALengthByteBeyondItsFieldStopsTheListing) {
               "are not shown\n");
 }
 
+// The program finds its log ignoring case, the exact name first: the tool reads the same one.
+TEST_F(ScoresFixture, TheLogIsFoundAsTheProgramFindsIt) {
+    std::filesystem::create_directory("class");
+    WriteFile("class/quarb.scr", ScoreBytes("Ann Lee", "LESSON1", " 66.67"));
+    Listed listed = Scores("class", true);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "student,test,kind,percentage\nAnn Lee,LESSON1,TST*,66.67\n");
+
+    WriteFile("class/QUARB.SCR", ScoreBytes("Bo", "GLAD", "  0.00"));
+    listed = Scores("class/QUARB.SCR", true);
+    EXPECT_EQ(listed.out, "student,test,kind,percentage\nBo,GLAD,TST*,0.00\n");
+}
+
 TEST_F(ScoresFixture, AnEmptyLogAndNoLog) {
     WriteFile("QUARB.SCR", "");
     Listed listed = Scores("QUARB.SCR", false);
