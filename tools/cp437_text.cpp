@@ -51,24 +51,9 @@ bool DecodeUtf8(const std::string& text, size_t& at, char32_t& character) {
     return true;
 }
 
-std::string EncodeUtf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    return out;
+std::string Utf8Text(char32_t c) {
+    char bytes[4];
+    return std::string(bytes, size_t(EncodeUtf8(c, bytes)));
 }
 
 // "€" (U+20AC), with the plain character to use where one is known.
@@ -79,7 +64,7 @@ std::string NameCharacter(char32_t c) {
     for (const Suggestion& s : Suggestions) {
         if (s.character == c) note += std::string("; type ") + s.instead + " instead";
     }
-    return "\"" + EncodeUtf8(c) + "\" (" + note + ")";
+    return "\"" + Utf8Text(c) + "\" (" + note + ")";
 }
 
 }  // namespace
