@@ -3,11 +3,9 @@
 // to 24 covered with a pattern so that what the menu writes and what it leaves stand apart, and
 // a way to look at the screen while the cycle waits for a key.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -21,7 +19,9 @@
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
+#include "screen_state.h"
 #include "shell/console.h"
+#include "temp_directory.h"
 #include "vocab/test_chooser.h"
 
 constexpr uint8_t PatternAttribute = 0x1E;
@@ -62,27 +62,14 @@ class MenuTest : public ::testing::Test {
   protected:
     // The Open command lists a directory of its own: a fresh temporary one, left afterwards.
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillora-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(directory);
-        std::snprintf(DirectoryMask, sizeof DirectoryMask, "%s/*.TST", directory.c_str());
+        directory.Enter();
+        std::snprintf(DirectoryMask, sizeof DirectoryMask, "%s/*.TST", directory.Path().c_str());
         ResetMenuWorld();
-    }
-
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(directory);
     }
 
     // A fresh machine with the state start-up leaves, the status line drawn, dots below it.
     void ResetMenuWorld() {
-        FakeReset();
-        ColourAdapter = true;
-        VideoSegment = 0xB800;
-        ColourScheme = ColourSchemeColour;
-        StoreText(BlankLine, PadText(MakeText<1>(" "), 74));
+        ResetScreenState();
         StatusText = PadText(MakeText<76>("Talverin Editor -- no errors detected."), 76);
         DateText = MakeDateText();
         MenuTextBase = MenuTexts;
@@ -115,8 +102,7 @@ class MenuTest : public ::testing::Test {
         EXPECT_EQ(FakeKeysLeft(), 0);
     }
 
-    std::string directory;
-    std::filesystem::path previous;
+    TempDirectory directory{"quillora-menu-"};
 };
 
 // Keys as the console gives them.

@@ -10,13 +10,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "fake_platform.h"
 #include "messages/critical_error_trap.h"
 #include "shell/dos.h"
+#include "temp_directory.h"
 
 namespace {
 
@@ -32,21 +30,13 @@ protected:
         FakeReset();
         SavedCriticalErrorVector = {};
         original = GetCriticalErrorVector();
-        std::string pattern = (std::filesystem::temp_directory_path() / "trap-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(directory);
+        directory.Enter();
     }
 
-    void TearDown() override {
-        SetCriticalErrorVector(original);
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(directory);
-    }
+    void TearDown() override { SetCriticalErrorVector(original); }
 
     CriticalErrorVector original{};
-    std::filesystem::path directory, previous;
+    TempDirectory directory{"trap-"};
 };
 
 TEST_F(CriticalErrorTrapTest, InstallCatchesBothSignalsAndRemovePutsBackWhatWasThere) {

@@ -10,6 +10,7 @@
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
+#include "screen_state.h"
 #include "shell/console.h"
 
 namespace {
@@ -19,11 +20,7 @@ const std::string Status = "Talverin Editor -- no errors detected.";
 class MessageLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeReset();
-        ColourAdapter = true;
-        ScreenOffset = 0;
-        CurrentAttribute = 0;
-        ColourScheme = ColourSchemeColour;
+        ResetScreenState();
         StatusText = PadText(MakeText<76>(Status.c_str()), 76);
         DateText = MakeDateText();
         LastMessageCode = -99;

@@ -8,6 +8,7 @@
 #include "screen/box_window.h"
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
+#include "screen_state.h"
 #include "shell/console.h"
 
 namespace {
@@ -17,14 +18,8 @@ const AttributeLegend BoxLegend = {{0x07, '.'}, {0x0B, 'F'}, {0x0F, 'n'}, {0x4F,
 class BoxWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeReset();
-        ColourAdapter = true;
-        ScreenOffset = 0;
-        CurrentAttribute = 0;
-        ColourScheme = ColourSchemeColour;
+        ResetScreenState();
         std::memset(BoxSaveBuffer, 0, sizeof BoxSaveBuffer);
-        BlankLine = MakeText<74>("");
-        while (BlankLine.length < 74) AppendChar(BlankLine, ' ');
     }
 
     // Every cell different from its neighbours in character and attribute, so that a cell put

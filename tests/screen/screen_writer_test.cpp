@@ -7,20 +7,14 @@
 #include "fake_platform.h"
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
+#include "screen_state.h"
 #include "shell/console.h"
 
 namespace {
 
 class ScreenWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FakeReset();
-        VideoSegment = 0xB800;
-        ColourAdapter = true;
-        ScreenOffset = 0;
-        CurrentAttribute = 0;
-        ColourScheme = ColourSchemeColour;
-    }
+    void SetUp() override { ResetScreenState(); }
 };
 
 TEST_F(ScreenWriterTest, GotoCellGivesTheByteOffsetOfTheCell) {

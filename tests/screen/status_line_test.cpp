@@ -7,6 +7,7 @@
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
+#include "screen_state.h"
 #include "shell/console.h"
 
 namespace {
@@ -19,11 +20,7 @@ std::string AsString(const CountedString<N>& text) {
 class StatusLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeReset();
-        ColourAdapter = true;
-        ScreenOffset = 0;
-        CurrentAttribute = 0;
-        ColourScheme = ColourSchemeColour;
+        ResetScreenState();
         StatusText = PadText(MakeText<76>("Talverin Editor -- no errors detected."), 76);
         DateText = MakeText<18>("");
         ClockMarker = MakeText<1>("A");

@@ -1,7 +1,6 @@
 // Start-up and exit: the display and its colour scheme, the title box while it stands, the first
 // values of the shared state, the search mask from the current directory, and the orderly exit.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "shell/console.h"
 #include "shell/dos.h"
 #include "shell/startup.h"
+#include "temp_directory.h"
 #include "vocab/test_chooser.h"
 
 namespace {
@@ -29,20 +29,11 @@ class StartUpTest : public ::testing::Test {
   protected:
     void SetUp() override {
         FakeReset();
-        std::string pattern = (fs::temp_directory_path() / "quillora-startup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        previous = fs::current_path();
-        fs::current_path(directory);
+        scratch.Enter();
     }
 
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(directory);
-    }
-
-    fs::path directory;
-    fs::path previous;
+    TempDirectory scratch{"quillora-startup-"};
+    const fs::path directory{scratch.Path()};
 };
 
 // The screen as it stood when the program's one Delay began.

@@ -7,7 +7,7 @@ namespace {
 using CommandLineFixture = ToolFixture;
 
 TEST_F(CommandLineFixture, MakeShowScoresAndNewLogFromTheShell) {
-    WriteFile("lesson1.csv", "\xEF\xBB\xBFq\xC3\xA9,\"a, b\",c,d,e,2\r\n");
+    WriteFileBytes("lesson1.csv", "\xEF\xBB\xBFq\xC3\xA9,\"a, b\",c,d,e,2\r\n");
     ToolRun run = RunTool({"make", "lesson1.csv"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "LESSON1.TST: 1 item\n");
@@ -22,7 +22,7 @@ TEST_F(CommandLineFixture, MakeShowScoresAndNewLogFromTheShell) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "QUARB.SCR: a score log is there already; it is left as it is\n");
 
-    WriteFile("QUARB.SCR", ScoreBytes("Ann Lee", "LESSON1", "100.00") + "cut");
+    WriteFileBytes("QUARB.SCR", ScoreBytes("Ann Lee", "LESSON1", "100.00") + "cut");
     run = RunTool({"scores", "--csv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "student,test,kind,percentage\nAnn Lee,LESSON1,TST*,100.00\n");
@@ -30,7 +30,7 @@ TEST_F(CommandLineFixture, MakeShowScoresAndNewLogFromTheShell) {
 }
 
 TEST_F(CommandLineFixture, AFileProblemExitsWithOneAndSaysWhy) {
-    WriteFile("bad.csv", "q,a,b,c,d,5\n");
+    WriteFileBytes("bad.csv", "q,a,b,c,d,5\n");
     ToolRun run = RunTool({"make", "bad.csv", "-o", "GOOD.TST"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
@@ -70,11 +70,11 @@ TEST_F(CommandLineFixture, EverySubcommandHasItsHelp) {
 namespace {
 
 TEST_F(CommandLineFixture, AWriteThatFailsHalfwayKeepsTheOldTest) {
-    WriteFile("old.csv", "old,a,b,c,d,1\n");
+    WriteFileBytes("old.csv", "old,a,b,c,d,1\n");
     ASSERT_EQ(RunTool({"make", "old.csv", "-o", "WORDS.TST"}).status, 0);
     std::string csv;
     for (int i = 0; i < 20; ++i) csv += "q" + std::to_string(i) + ",a,b,c,d,2\n";
-    WriteFile("new.csv", csv);
+    WriteFileBytes("new.csv", csv);
     ToolRun run = RunTool({"make", "new.csv", "-o", "WORDS.TST"}, 1000);  // 20 records need 3620 bytes
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "WORDS.TST: cannot write it: File too large\n");

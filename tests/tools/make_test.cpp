@@ -34,7 +34,7 @@ constexpr const char* CanonicalCsv =
     ",,\" x\",,,2\n";
 
 TEST_F(MakeFixture, MakeThenShowGivesTheCsvBack) {
-    WriteFile("lesson1.csv", CanonicalCsv);
+    WriteFileBytes("lesson1.csv", CanonicalCsv);
     Made made = Make("lesson1.csv");
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(made.out, "LESSON1.TST: 3 items\n");
@@ -57,7 +57,7 @@ TEST_F(MakeFixture, SpreadsheetFormsReadAsTheSameItems) {
         "\"Two lines:\nthe second\",\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve,4\r,, x,,,2\r",
     };
     for (const std::string& csv : rows) {
-        WriteFile("sheet.csv", csv);
+        WriteFileBytes("sheet.csv", csv);
         Made made = Make("sheet.csv", "SHEET.TST");
         ASSERT_EQ(made.status, 0) << made.err;
         EXPECT_EQ(Show("SHEET.TST").out, CanonicalCsv) << csv;
@@ -65,9 +65,9 @@ TEST_F(MakeFixture, SpreadsheetFormsReadAsTheSameItems) {
 }
 
 TEST_F(MakeFixture, RecordBytesLieAtTheirOffsetsWithZerosBeyondEachText) {
-    WriteFile("t.csv", "Café means:,small restaurant,b,ccc,\"\",3\n");
+    WriteFileBytes("t.csv", "Café means:,small restaurant,b,ccc,\"\",3\n");
     ASSERT_EQ(Make("t.csv").status, 0);
-    std::string bytes = ReadFile("T.TST");
+    std::string bytes = ReadFileBytes("T.TST");
     ASSERT_EQ(bytes.size(), 181u);
     std::string expected = std::string("\x0B" "Caf\x82 means:", 12) + std::string(63, '\0');  // é is 82h
     expected += std::string("\x10" "small restaurant", 17) + std::string(9, '\0');
@@ -85,10 +85,10 @@ TEST_F(MakeFixture, LengthsCountCodePage437CharactersNotUtf8Bytes) {
     // 74 and 25 characters, more bytes than that in UTF-8: they fit.
     std::string question = std::string(70, 'q') + "éèêë";
     std::string choice = std::string(21, 'c') + "äöüñ";
-    WriteFile("full.csv", question + "," + choice + ",b,c,d,2\n");
+    WriteFileBytes("full.csv", question + "," + choice + ",b,c,d,2\n");
     Made made = Make("full.csv");
     ASSERT_EQ(made.status, 0) << made.err;
-    std::string bytes = ReadFile("FULL.TST");
+    std::string bytes = ReadFileBytes("FULL.TST");
     EXPECT_EQ(uint8_t(bytes[0]), 74);
     EXPECT_EQ(uint8_t(bytes[75]), 25);
     EXPECT_EQ(Show("FULL.TST").out,
@@ -98,17 +98,17 @@ TEST_F(MakeFixture, LengthsCountCodePage437CharactersNotUtf8Bytes) {
 TEST_F(MakeFixture, FiftyItemsAreTheMost) {
     std::string csv = "question,choice1,choice2,choice3,choice4,answer\n";
     for (int i = 1; i <= 50; ++i) csv += "q" + std::to_string(i) + ",a,b,c,d," + std::to_string(1 + i % 4) + "\n";
-    WriteFile("fifty.csv", csv);
+    WriteFileBytes("fifty.csv", csv);
     Made made = Make("fifty.csv");
     ASSERT_EQ(made.status, 0) << made.err;
-    EXPECT_EQ(ReadFile("FIFTY.TST").size(), 50u * 181u);
+    EXPECT_EQ(ReadFileBytes("FIFTY.TST").size(), 50u * 181u);
     EXPECT_EQ(Show("FIFTY.TST").out, csv);
 }
 
 TEST_F(MakeFixture, DefaultNameIsBesideTheCsvAndAGivenNameKeepsItsCase) {
     std::filesystem::create_directory("lessons");
-    WriteFile("lessons/unit7.words.csv", "q,a,b,c,d,1\n");
-    WriteFile("lessons/lesson2.csv", "q,a,b,c,d,1\n");
+    WriteFileBytes("lessons/unit7.words.csv", "q,a,b,c,d,1\n");
+    WriteFileBytes("lessons/lesson2.csv", "q,a,b,c,d,1\n");
     EXPECT_EQ(Make("lessons/lesson2.csv").out, "lessons/LESSON2.TST: 1 item\n");
     EXPECT_EQ(Make("lessons/lesson2.csv", "lessons/Mixed9.tst").status, 0);
     EXPECT_EQ(Entries("lessons"),
@@ -122,8 +122,8 @@ TEST_F(MakeFixture, DefaultNameIsBesideTheCsvAndAGivenNameKeepsItsCase) {
 }
 
 TEST_F(MakeFixture, ReplacingATestLeavesOnlyTheNewFile) {
-    WriteFile("old.csv", "q1,a,b,c,d,1\nq2,a,b,c,d,2\n");
-    WriteFile("new.csv", "fresh,a,b,c,d,4\n");
+    WriteFileBytes("old.csv", "q1,a,b,c,d,1\nq2,a,b,c,d,2\n");
+    WriteFileBytes("new.csv", "fresh,a,b,c,d,4\n");
     ASSERT_EQ(Make("old.csv", "WORDS.TST").status, 0);
     chmod("WORDS.TST", 0444);  // marked read-only by hand: the new test still takes its place
     ASSERT_EQ(Make("new.csv", "WORDS.TST").status, 0);
@@ -135,7 +135,7 @@ TEST_F(MakeFixture, ReplacingATestLeavesOnlyTheNewFile) {
 }
 
 TEST_F(MakeFixture, AFailedWriteLeavesNothingBehind) {
-    WriteFile("t.csv", "q,a,b,c,d,1\n");
+    WriteFileBytes("t.csv", "q,a,b,c,d,1\n");
     Made made = Make("t.csv", "missing/T.TST");
     EXPECT_EQ(made.status, 1);
     EXPECT_EQ(made.err, "missing/T.TST: cannot write it: No such file or directory\n");
@@ -219,7 +219,7 @@ const Rejection Rejections[] = {
 
 TEST_F(MakeFixture, EveryRejectionIsListedWithItsLineAndNothingIsWritten) {
     for (const Rejection& rejection : Rejections) {
-        WriteFile("l.csv", rejection.csv);
+        WriteFileBytes("l.csv", rejection.csv);
         Made made = Make("l.csv", rejection.output);
         std::string target = *rejection.output ? rejection.output : "L.TST";
         int count = 0;
@@ -236,7 +236,7 @@ TEST_F(MakeFixture, EveryRejectionIsListedWithItsLineAndNothingIsWritten) {
 TEST_F(MakeFixture, MoreThanFiftyItemsIsSaidOnceAtTheFiftyFirst) {
     std::string csv = Header;
     for (int i = 1; i <= 53; ++i) csv += "q,a,b,c,d,1\n";
-    WriteFile("many.csv", csv);
+    WriteFileBytes("many.csv", csv);
     Made made = Make("many.csv");
     EXPECT_EQ(made.status, 1);
     EXPECT_EQ(made.err,
@@ -247,14 +247,14 @@ TEST_F(MakeFixture, MoreThanFiftyItemsIsSaidOnceAtTheFiftyFirst) {
 TEST_F(MakeFixture, ANameThatDiffersOnlyInCaseIsNotMadeBesideAnother) {
     // The program finds names ignoring case, so a second spelling would leave it to chance which
     // of the two tests a student gets.
-    WriteFile("lesson1.tst", "old");
-    WriteFile("lesson1.csv", "q,a,b,c,d,1\n");
+    WriteFileBytes("lesson1.tst", "old");
+    WriteFileBytes("lesson1.csv", "q,a,b,c,d,1\n");
     Made made = Make("lesson1.csv");
     EXPECT_EQ(made.status, 1);
     EXPECT_EQ(made.err,
               "LESSON1.TST: lesson1.tst is there already, and the program does not tell the two names apart; "
               "remove it or write to that name\nLESSON1.TST not written: 1 problem\n");
-    EXPECT_EQ(ReadFile("lesson1.tst"), "old");
+    EXPECT_EQ(ReadFileBytes("lesson1.tst"), "old");
     EXPECT_EQ(Make("lesson1.csv", "lesson1.tst").status, 0);
     EXPECT_EQ(Entries(), (std::set<std::string>{"lesson1.csv", "lesson1.tst"}));
 }

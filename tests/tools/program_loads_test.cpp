@@ -8,8 +8,7 @@
 #include "csv_reading.h"
 #include "fake_platform.h"
 #include "messages/message_line.h"
-#include "screen/colour_scheme.h"
-#include "screen/screen_writer.h"
+#include "screen_state.h"
 #include "test_records.h"
 #include "tool_fixture.h"
 #include "vocab/test_file.h"
@@ -20,10 +19,7 @@ class ProgramLoadsFixture : public ToolFixture {
 protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        FakeReset();
-        ColourScheme = ColourSchemeColour;
-        ColourAdapter = true;
-        ScreenOffset = 0;
+        ResetScreenState();
         LastMessageCode = 0;
         std::memset(TestItems, 0, sizeof TestItems);
         ItemCount = 0;
@@ -48,11 +44,11 @@ std::string Text(const CountedString<N>& text) {
 }
 
 TEST_F(ProgramLoadsFixture, ItemsArriveInFileOrderByteForByte) {
-    WriteFile("words.csv",
-              "question,choice1,choice2,choice3,choice4,answer\r\n"
-              "\"HAPPY, in a word:\",glad,sad,\"\"\"mad\"\"\",bad,1\r\n"
-              "café is,a place,a thing,a time,a word,4\r\n"
-              "third,x,y,z,w,3\r\n");
+    WriteFileBytes("words.csv",
+                   "question,choice1,choice2,choice3,choice4,answer\r\n"
+                   "\"HAPPY, in a word:\",glad,sad,\"\"\"mad\"\"\",bad,1\r\n"
+                   "café is,a place,a thing,a time,a word,4\r\n"
+                   "third,x,y,z,w,3\r\n");
     // Written lower case, found by the program as LESSON2.TST, since its lookup ignores case.
     MakeAndLoad("words.csv", "lesson2.tst", "LESSON2.TST");
     ASSERT_EQ(ItemCount, 3);
@@ -80,7 +76,7 @@ TEST_F(ProgramLoadsFixture, EverySampleTestLoadsWhole) {
 
         std::vector<CsvRecord> records;
         CsvFault fault;
-        ASSERT_TRUE(ReadCsv(ReadFile(entry.path().string()), records, fault));
+        ASSERT_TRUE(ReadCsv(ReadFileBytes(entry.path().string()), records, fault));
         ASSERT_TRUE(IsTestCsvHeader(records.front().fields));
         records.erase(records.begin());
         ASSERT_EQ(ItemCount, int(records.size()));

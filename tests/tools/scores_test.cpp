@@ -26,7 +26,7 @@ const std::string ThreeRecords = ScoreBytes("Ann Lee", "LESSON1", " 66.67") +
                                  ScoreBytes("Maximilian Oberhausen", "ADVANCED", "  3.13");
 
 TEST_F(ScoresFixture, TheLogAsAnAlignedTable) {
-    WriteFile("QUARB.SCR", ThreeRecords);
+    WriteFileBytes("QUARB.SCR", ThreeRecords);
     Listed listed = Scores("QUARB.SCR", false);
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, R"(Student                Test      Kind  Percent
@@ -39,7 +39,7 @@ Maximilian Oberhausen  ADVANCED  TST*     3.13
 
 TEST_F(ScoresFixture, TheLogAsCsvFromTheDirectoryThatHoldsIt) {
     std::filesystem::create_directory("class");
-    WriteFile("class/QUARB.SCR", ThreeRecords + ScoreBytes(" Lee, Ann", "L2", " 50.00"));
+    WriteFileBytes("class/QUARB.SCR", ThreeRecords + ScoreBytes(" Lee, Ann", "L2", " 50.00"));
     Listed listed = Scores("class", true);
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, R"(student,test,kind,percentage
@@ -51,7 +51,7 @@ Maximilian Oberhausen,ADVANCED,TST*,3.13
 }
 
 TEST_F(ScoresFixture, AnIncompleteTailIsReportedNotHidden) {
-    WriteFile("QUARB.SCR", ThreeRecords.substr(0, 62) + ThreeRecords.substr(62, 10));
+    WriteFileBytes("QUARB.SCR", ThreeRecords.substr(0, 62) + ThreeRecords.substr(62, 10));
     Listed listed = Scores("QUARB.SCR", false);
     EXPECT_EQ(listed.status, 1);
     EXPECT_EQ(listed.out, R"(Student  Test     Kind  Percent
@@ -64,7 +64,7 @@ Ann Lee  LESSON1  TST*    66.67
 TEST_F(ScoresFixture, ALengthByteBeyondItsFieldStopsTheListing) {
     std::string bad = ThreeRecords;
     bad[62 + 41] = 9;  // the second record's test name claims 9 of its 8 characters
-    WriteFile("QUARB.SCR", bad);
+    WriteFileBytes("QUARB.SCR", bad);
     Listed listed = Scores("QUARB.SCR", true);
     EXPECT_EQ(listed.status, 1);
     EXPECT_EQ(listed.out, "student,test,kind,percentage\nAnn Lee,LESSON1,TST*,66.67\n");
@@ -76,18 +76,18 @@ TEST_F(ScoresFixture, ALengthByteBeyondItsFieldStopsTheListing) {
 // The program finds its log ignoring case, the exact name first: the tool reads the same one.
 TEST_F(ScoresFixture, TheLogIsFoundAsTheProgramFindsIt) {
     std::filesystem::create_directory("class");
-    WriteFile("class/quarb.scr", ScoreBytes("Ann Lee", "LESSON1", " 66.67"));
+    WriteFileBytes("class/quarb.scr", ScoreBytes("Ann Lee", "LESSON1", " 66.67"));
     Listed listed = Scores("class", true);
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, "student,test,kind,percentage\nAnn Lee,LESSON1,TST*,66.67\n");
 
-    WriteFile("class/QUARB.SCR", ScoreBytes("Bo", "GLAD", "  0.00"));
+    WriteFileBytes("class/QUARB.SCR", ScoreBytes("Bo", "GLAD", "  0.00"));
     listed = Scores("class/QUARB.SCR", true);
     EXPECT_EQ(listed.out, "student,test,kind,percentage\nBo,GLAD,TST*,0.00\n");
 }
 
 TEST_F(ScoresFixture, AnEmptyLogAndNoLog) {
-    WriteFile("QUARB.SCR", "");
+    WriteFileBytes("QUARB.SCR", "");
     Listed listed = Scores("QUARB.SCR", false);
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, "Student  Test  Kind  Percent\n");

@@ -26,7 +26,7 @@ const std::string Record2 = TestRecord("Two?", {"\x82t\x82", "\x01", "", "d"}, "
 
 TEST_F(ShowFixture, OnlyTheCountedBytesOfEachFieldAreShown) {
     // Another editor left other bytes beyond the texts; code 1 is the face the screen shows.
-    WriteFile("A.TST", Record1 + Record2);
+    WriteFileBytes("A.TST", Record1 + Record2);
     Shown shown = Show("A.TST");
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.out, Header + "One?,a,b,c,d,1\nTwo?,été,☺,,d,2\n");
@@ -34,7 +34,7 @@ TEST_F(ShowFixture, OnlyTheCountedBytesOfEachFieldAreShown) {
 }
 
 TEST_F(ShowFixture, AnIncompleteLastRecordIsReportedAfterTheWholeOnes) {
-    WriteFile("CUT.TST", Record1 + Record2 + Record1.substr(0, 10));
+    WriteFileBytes("CUT.TST", Record1 + Record2 + Record1.substr(0, 10));
     Shown shown = Show("CUT.TST");
     EXPECT_EQ(shown.status, 1);
     EXPECT_EQ(shown.out, Header + "One?,a,b,c,d,1\nTwo?,été,☺,,d,2\n");
@@ -56,7 +56,7 @@ TEST_F(ShowFixture, ALengthByteBeyondItsFieldStopsTheShowAtThatRecord) {
     for (const Case& c : cases) {
         std::string bad = Record2;
         bad[size_t(c.offset)] = char(c.length);
-        WriteFile("BAD.TST", Record1 + bad + Record1 + "tail");
+        WriteFileBytes("BAD.TST", Record1 + bad + Record1 + "tail");
         Shown shown = Show("BAD.TST");
         EXPECT_EQ(shown.status, 1);
         EXPECT_EQ(shown.out, Header + "One?,a,b,c,d,1\n");
@@ -65,14 +65,14 @@ TEST_F(ShowFixture, ALengthByteBeyondItsFieldStopsTheShowAtThatRecord) {
 }
 
 TEST_F(ShowFixture, EmptyLongAndMissingFiles) {
-    WriteFile("EMPTY.TST", "");
+    WriteFileBytes("EMPTY.TST", "");
     Shown shown = Show("EMPTY.TST");
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.out, Header);
 
     std::string records;
     for (int i = 0; i < 51; ++i) records += Record1;
-    WriteFile("LONG.TST", records);
+    WriteFileBytes("LONG.TST", records);
     shown = Show("LONG.TST");
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 52);

@@ -1,7 +1,7 @@
 #pragma once
-// A fresh temporary directory per test for the teacher's tool, files written and read whole,
-// the tool run as a subprocess with its exit code and both outputs, and records built byte by
-// byte as the program and other editors write them.
+// A fresh temporary directory per test for the teacher's tool (files in it written and read
+// whole come with it), the tool run as a subprocess with its exit code and both outputs, and
+// records built byte by byte as the program and other editors write them.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -12,13 +12,13 @@
 #include <csignal>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "temp_directory.h"
 
 struct ToolRun {
     int status;  // the exit code, or -1 when the tool did not exit by itself
@@ -76,17 +76,6 @@ inline ToolRun RunTool(const std::vector<std::string>& arguments, long fileSizeL
     return run;
 }
 
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // A counted text as it lies in a file: the length byte, the text, then `fill` up to the field's
 // width; another editor may leave anything there, the tool writes zeros.
 inline std::string Counted(const std::string& text, int width, char fill = '\0') {
@@ -113,21 +102,7 @@ inline std::string ScoreBytes(const std::string& student, const std::string& tes
 
 class ToolFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillora-tool-XXXXXX").string();
-        std::vector<char> room(pattern.begin(), pattern.end());
-        room.push_back('\0');
-        ASSERT_NE(mkdtemp(room.data()), nullptr);
-        directory_ = room.data();
-        std::filesystem::current_path(directory_);
-    }
-
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
+    void SetUp() override { directory_.Enter(); }
 
     // The names in the test's directory, hidden ones included.
     std::set<std::string> Entries(const std::string& folder = ".") const {
@@ -137,6 +112,5 @@ protected:
         return names;
     }
 
-    std::filesystem::path previous_;
-    std::string directory_;
+    TempDirectory directory_{"quillora-tool-"};
 };

@@ -8,6 +8,7 @@
 #include "fake_platform.h"
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
+#include "screen_state.h"
 #include "shell/console.h"
 #include "vocab/student_name.h"
 
@@ -31,10 +32,7 @@ std::string Cells(int column, int row, int count) {
 class StudentNameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeReset();
-        ColourScheme = ColourSchemeColour;
-        CurrentAttribute = 0;
-        ScreenOffset = 0;
+        ResetScreenState();
         FullName = {};
     }
 

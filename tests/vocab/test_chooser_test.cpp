@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +14,9 @@
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
+#include "screen_state.h"
 #include "shell/console.h"
+#include "temp_directory.h"
 #include "vocab/test_chooser.h"
 #include "vocab/test_file.h"
 
@@ -57,14 +57,11 @@ std::string Cells(int column, int row, int count) {
 
 class TestChooserTest : public ::testing::Test {
 protected:
-    std::string directory;
-    std::string previousDirectory;
+    TempDirectory scratch{"chooser"};
+    const std::string directory{scratch.Path()};
 
     void SetUp() override {
-        FakeReset();
-        ColourScheme = ColourSchemeColour;
-        CurrentAttribute = 0;
-        ScreenOffset = 0;
+        ResetScreenState();
         StatusText = MakeText<76>("Status");
         DateText = MakeText<18>("September 30, 2026");
         TestName = {};
@@ -75,19 +72,8 @@ protected:
         std::memset(TestItems, 0, sizeof TestItems);
         TestFile = RecordFile{"", 0, -1};
 
-        std::string pattern = (std::filesystem::temp_directory_path() / "chooserXXXXXX").string();
-        std::vector<char> made(pattern.begin(), pattern.end());
-        made.push_back('\0');
-        ASSERT_NE(mkdtemp(made.data()), nullptr);
-        directory = made.data();
-        previousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(directory);
+        scratch.Enter();
         UseMask(directory);
-    }
-
-    void TearDown() override {
-        std::filesystem::current_path(previousDirectory);
-        std::filesystem::remove_all(directory);
     }
 
     static void UseMask(const std::string& where) {
@@ -96,15 +82,10 @@ protected:
         std::strcpy(DirectoryMask, mask.c_str());
     }
 
-    static void WriteFile(const std::string& path, const std::string& bytes) {
-        std::ofstream file(path, std::ios::binary);
-        file << bytes;
-    }
-
     void WriteTest(const std::string& name, int records, const std::string& tail = "") {
         std::string bytes;
         for (int i = 1; i <= records; ++i) bytes += Record(name + " question " + std::to_string(i), '1');
-        WriteFile(directory + "/" + name, bytes + tail);
+        WriteFileBytes(directory + "/" + name, bytes + tail);
     }
 
     // The ".TST" names in the order the directory gives them, as the search meets them.
@@ -138,7 +119,7 @@ int SlotRow(int k) { return 13 + (k - 1) / 5; }
 std::string Padded(const std::string& name) { return name + std::string(12 - name.size(), ' '); }
 
 TEST_F(TestChooserTest, NoEntriesWhenNothingMatches) {
-    WriteFile(directory + "/NOTES.TXT", "x");
+    WriteFileBytes(directory + "/NOTES.TXT", "x");
     std::filesystem::create_directory(directory + "/OLD.TST");
     ChooseUntilBreak();
     EXPECT_EQ(ScreenText(3, 10, 74, 24), R"(╔══════════════════════════════════════════════════════════════════════╗
@@ -231,7 +212,7 @@ TEST_F(TestChooserTest, FiftyFirstNameStartsTheNextPage) {
 TEST_F(TestChooserTest, ListsALongDirectoryWhole) {
     std::string deep = directory + "/a directory name well past forty characters";
     std::filesystem::create_directory(deep);
-    WriteFile(deep + "/LESSON1.TST", Record("q", '1'));
+    WriteFileBytes(deep + "/LESSON1.TST", Record("q", '1'));
     UseMask(deep);
     ASSERT_GT(std::strlen(DirectoryMask), 40u);
     ChooseUntilBreak();

@@ -7,11 +7,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +18,8 @@
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
+#include "screen_state.h"
+#include "temp_directory.h"
 #include "vocab/score_log.h"
 #include "vocab/student_name.h"
 #include "vocab/test_chooser.h"
@@ -63,17 +62,6 @@ inline std::string ScoreBytes(const std::string& paddedName, const std::string& 
 
 // The name as the name entry leaves it: padded with blanks to 40.
 inline std::string Padded(const std::string& name) { return name + std::string(40 - name.size(), ' '); }
-
-inline void WriteFileBytes(const char* name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    ASSERT_TRUE(out.good()) << name;
-}
-
-inline std::string ReadFileBytes(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Ways a name can stand for something that is not a plain writable file.
 enum class OddFile { ReadOnly, Directory, Fifo };
@@ -157,21 +145,11 @@ inline std::vector<const FakeShownScreen*> DelaysOf(int milliseconds) {
 class VocabRunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeReset();
+        ResetScreenState();
         FakeRecordScreens(true);
-        previousDirectory_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillora-vocab-XXXXXX").string();
-        std::vector<char> room(pattern.begin(), pattern.end());
-        room.push_back('\0');
-        ASSERT_NE(mkdtemp(room.data()), nullptr);
-        directory_ = room.data();
-        std::filesystem::current_path(directory_);
+        directory_.Enter();
 
-        ColourScheme = ColourSchemeColour;
-        ColourAdapter = true;
         CurrentAttribute = ColourScheme.NormalText;
-        ScreenOffset = 0;
-        StoreText(BlankLine, std::string(74, ' ').c_str());
         StoreText(StatusText, "QUILLORA status line");
         DateText = MakeText<18>("September 30, 2026");
         LastMessageCode = 0;
@@ -191,13 +169,6 @@ protected:
         RatingText = {};
     }
 
-    void TearDown() override {
-        std::filesystem::current_path(previousDirectory_);
-        std::error_code ignored;
-        // A read-only file inside is removed with its directory; the owner may unlink it.
-        std::filesystem::remove_all(directory_, ignored);
-    }
-
     // Writes the test file and loads it as the Open command would, with its name as TestName.
     void LoadTest(const char* testName, const std::vector<std::string>& records) {
         std::string fileName = std::string(testName) + ".TST";
@@ -213,6 +184,5 @@ protected:
         TestLoaded = true;
     }
 
-    std::filesystem::path previousDirectory_;
-    std::filesystem::path directory_;
+    TempDirectory directory_{"quillora-vocab-"};
 };

@@ -7,37 +7,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "fake_platform.h"
 #include "shell/dos.h"
 #include "shell/posix/dos_name.h"
+#include "temp_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Touch(const fs::path& name) { std::ofstream(name, std::ios::binary) << "x"; }
+void Touch(const fs::path& name) { WriteFileBytes(name.string(), "x"); }
 
 class DirectorySearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeReset();
-        std::string pattern = (fs::temp_directory_path() / "quillora-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        previous = fs::current_path();
-        fs::current_path(directory);
+        scratch.Enter();
         std::fill(std::begin(searchRecord), std::end(searchRecord), 0xAA);
         SetDiskTransferArea(searchRecord);
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(directory);
     }
 
     // The name in the search record, after checking its place: offset 30, zero-terminated and
@@ -62,8 +53,8 @@ protected:
         return names;
     }
 
-    fs::path directory;
-    fs::path previous;
+    TempDirectory scratch;
+    const fs::path directory{scratch.Path()};
     uint8_t searchRecord[SearchRecordBytes];
 };
 

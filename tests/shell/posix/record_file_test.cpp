@@ -10,28 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "fake_platform.h"
 #include "shell/dos.h"
+#include "temp_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteBytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A record of `size` bytes, each the letter given.
 std::string Record(char letter, int size = 62) { return std::string(size_t(size), letter); }
@@ -56,15 +45,7 @@ protected:
     void SetUp() override {
         FakeReset();
         IoResult();
-        std::string pattern = (fs::temp_directory_path() / "quillora-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        previous = fs::current_path();
-        fs::current_path(directory);
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(directory);
+        directory.Enter();
     }
 
     // Binds and opens the name; gives the open's code.
@@ -75,14 +56,13 @@ protected:
         return IoResult();
     }
 
-    fs::path directory;
-    fs::path previous;
+    TempDirectory directory;
 };
 
 TEST_F(RecordFileTest, OpenRefusesWhatDosCouldNotOpen) {
-    WriteBytes("readonly.dat", Record('r'));
+    WriteFileBytes("readonly.dat", Record('r'));
     fs::permissions("readonly.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    WriteBytes("plain.dat", Record('p'));
+    WriteFileBytes("plain.dat", Record('p'));
     fs::create_directory("folder");
     fs::create_symlink("nowhere.dat", "dangling.dat");
     struct Case {
@@ -138,11 +118,11 @@ TEST_F(RecordFileTest, AssignKeepsNamesThatFitAndGivesThreeForLongerOnes) {
 }
 
 TEST_F(RecordFileTest, NamesAreFoundIgnoringCaseExactNameFirst) {
-    WriteBytes("lesson1.tst", "lower");
-    WriteBytes("QUARB.SCR", "upper");
-    WriteBytes("quarb.scr", "lower");
+    WriteFileBytes("lesson1.tst", "lower");
+    WriteFileBytes("QUARB.SCR", "upper");
+    WriteFileBytes("quarb.scr", "lower");
     fs::create_directory("sub");
-    WriteBytes("sub/Lesson2.Tst", "mixed");
+    WriteFileBytes("sub/Lesson2.Tst", "mixed");
     struct Case {
         const char* asked;
         const char* content;
@@ -166,7 +146,7 @@ TEST_F(RecordFileTest, NamesAreFoundIgnoringCaseExactNameFirst) {
 }
 
 TEST_F(RecordFileTest, ShortReadKeepsThePartThatCame) {
-    WriteBytes("ITEMS.TST", Record('a') + Record('b', 31));
+    WriteFileBytes("ITEMS.TST", Record('a') + Record('b', 31));
     RecordFile file;
     ASSERT_EQ(Open(file, "ITEMS.TST"), 0);
     char buffer[62];
@@ -188,7 +168,7 @@ TEST_F(RecordFileTest, ShortReadKeepsThePartThatCame) {
 }
 
 TEST_F(RecordFileTest, SeekSizeAndEndWithAnIncompleteTail) {
-    WriteBytes("QUARB.SCR", Record('a') + Record('b') + Record('c', 10));
+    WriteFileBytes("QUARB.SCR", Record('a') + Record('b') + Record('c', 10));
     RecordFile file;
     ASSERT_EQ(Open(file, "QUARB.SCR"), 0);
     EXPECT_EQ(RecordFileSize(file), 2);
@@ -206,9 +186,9 @@ TEST_F(RecordFileTest, SeekSizeAndEndWithAnIncompleteTail) {
     EXPECT_EQ(IoResult(), EINVAL) << "other errno values pass through";
     CloseFile(file);
     EXPECT_EQ(IoResult(), 0);
-    EXPECT_EQ(ReadBytes("QUARB.SCR"), Record('a') + Record('b') + Record('n'));
+    EXPECT_EQ(ReadFileBytes("QUARB.SCR"), Record('a') + Record('b') + Record('n'));
 
-    WriteBytes("EMPTY.SCR", "");
+    WriteFileBytes("EMPTY.SCR", "");
     ASSERT_EQ(Open(file, "EMPTY.SCR"), 0);
     EXPECT_EQ(RecordFileSize(file), 0);
     EXPECT_TRUE(RecordFileAtEnd(file));
@@ -216,7 +196,7 @@ TEST_F(RecordFileTest, SeekSizeAndEndWithAnIncompleteTail) {
 }
 
 TEST_F(RecordFileTest, EveryStepOnAClosedFileGives103AndIoResultResets) {
-    WriteBytes("QUARB.SCR", Record('a'));
+    WriteFileBytes("QUARB.SCR", Record('a'));
     RecordFile file;
     ASSERT_EQ(Open(file, "QUARB.SCR"), 0);
     CloseFile(file);
@@ -237,11 +217,11 @@ TEST_F(RecordFileTest, EveryStepOnAClosedFileGives103AndIoResultResets) {
     EXPECT_EQ(IoResult(), 103);
     CloseFile(file);
     EXPECT_EQ(IoResult(), 103);
-    EXPECT_EQ(ReadBytes("QUARB.SCR"), Record('a'));
+    EXPECT_EQ(ReadFileBytes("QUARB.SCR"), Record('a'));
 }
 
 TEST_F(RecordFileTest, OpeningAnOpenFileClosesItFirst) {
-    WriteBytes("QUARB.SCR", Record('a') + Record('b'));
+    WriteFileBytes("QUARB.SCR", Record('a') + Record('b'));
     RecordFile file;
     ASSERT_EQ(Open(file, "QUARB.SCR"), 0);
     int firstHandle = file.handle;
@@ -271,7 +251,7 @@ int TryLockElsewhere() {
 }
 
 TEST_F(RecordFileTest, LockIsHeldUntilClose) {
-    WriteBytes("QUARB.SCR", Record('a'));
+    WriteFileBytes("QUARB.SCR", Record('a'));
     RecordFile file;
     ASSERT_EQ(Open(file, "QUARB.SCR"), 0);
     EXPECT_EQ(TryLockElsewhere(), 0);
@@ -283,7 +263,7 @@ TEST_F(RecordFileTest, LockIsHeldUntilClose) {
 }
 
 TEST_F(RecordFileTest, LockWaitsForAnotherHolder) {
-    WriteBytes("QUARB.SCR", Record('a'));
+    WriteFileBytes("QUARB.SCR", Record('a'));
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
@@ -319,7 +299,7 @@ TEST_F(RecordFileTest, LockWaitsForAnotherHolder) {
 // Appends a record to a one-record log in a child whose file-size limit is 100 bytes, with the
 // given handler for SIGXFSZ in the critical-error vector; the child exits with the write's code.
 int WritePastSizeLimit(void (*onFileSizeLimit)(int)) {
-    WriteBytes("QUARB.SCR", Record('a'));
+    WriteFileBytes("QUARB.SCR", Record('a'));
     return RunInChild([onFileSizeLimit] {
         rlimit limit{100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
