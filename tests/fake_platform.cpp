@@ -29,6 +29,7 @@ std::vector<FakePortWrite> PortWrites;
 std::string ConsoleOutput;
 bool RecordingScreens;
 std::vector<FakeShownScreen> ShownScreens;
+std::function<void()> WhenReadingKey;
 
 void EndTone() {
     if (ToneSounding) Tones.back().length = VirtualNow - Tones.back().start;
@@ -74,6 +75,7 @@ void FakeReset() {
     ConsoleOutput.clear();
     RecordingScreens = false;
     ShownScreens.clear();
+    WhenReadingKey = nullptr;
     FillScreen(0x07);
 }
 
@@ -88,6 +90,7 @@ void FakeType(const char* text) {
 int FakeKeysLeft() { return int(KeyScript.size()); }
 
 void FakeRecordScreens(bool on) { RecordingScreens = on; }
+void FakeWhenReadingKey(std::function<void()> action) { WhenReadingKey = std::move(action); }
 const std::vector<FakeShownScreen>& FakeShownScreens() { return ShownScreens; }
 
 void FakeSetVideoMode(uint8_t mode) { VideoMode = mode; }
@@ -188,6 +191,7 @@ bool KeyPending() { return !KeyScript.empty(); }
 
 uint8_t ReadKey() {
     KeepShownScreen(-1);
+    if (WhenReadingKey) WhenReadingKey();
     if (KeyScript.empty()) {
         ADD_FAILURE() << "the key script ran dry: the program waited for a key the test did not give";
         throw FakeScriptRanDry("key script ran dry");

@@ -4,6 +4,7 @@
 // tones are recorded, the date is settable, Halt unwinds to the test with its code, and the
 // 80x25 buffer reads back as UTF-8 rows and as attribute pictures.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <stdexcept>
@@ -70,6 +71,10 @@ struct FakeShownScreen {
     uint8_t video[VideoBytes];
 };
 void FakeRecordScreens(bool on);
+
+// Runs the action at every ReadKey, before the key is taken: a look at the world while the program
+// waits (another process's view of a file, say). Cleared by FakeReset.
+void FakeWhenReadingKey(std::function<void()> action);
 const std::vector<FakeShownScreen>& FakeShownScreens();
 
 // One cell of the buffer, column and row from 1.

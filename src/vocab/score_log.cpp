@@ -8,12 +8,14 @@ RecordFile ScoreLog = {"", 0, -1};    // bound and opened by AppendScore, closed
 
 namespace {
 
-// Shows the failure of a step taken while the log is open, then closes the log and shows the
-// close's own code, if any.
+// Shows the failure of a step taken while the log is open and then the close's own code, if any.
+// The log is closed first, which ends the lock: a message stands until the student presses Esc,
+// and meanwhile another student's result must not wait for it.
 void GiveUpOpenLog(int code) {
-    ShowMessage(code);
     CloseFile(ScoreLog);
-    ShowMessage(IoResult());
+    int closeCode = IoResult();
+    ShowMessage(code);
+    ShowMessage(closeCode);
 }
 
 }  // namespace

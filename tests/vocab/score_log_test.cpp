@@ -1,5 +1,6 @@
 // The score log: where the record lands, each refusal of the open, a write that fails inside a
 // run, and twenty processes appending at the same moment.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,6 +147,39 @@ TEST_F(ScoreLogTest, WriteFailureIsShownAndTheRunEnds) {
     });
 
     EXPECT_EQ(report, "Drive not ready - press ESC\nkeys left 0\nlog open 0\n" + std::string(15, '\n'));
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), three_);
+}
+
+// Whether another process could take the log's lock this moment, without waiting for it.
+bool LogLockIsFree() {
+    pid_t other = fork();
+    if (other == 0) {
+        int handle = open(ScoreLogName, O_RDWR);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        _exit(handle >= 0 && fcntl(handle, F_SETLK, &whole) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(other, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A message stands until Esc; a student who walks away from it must not hold up the others'
+// results, so the log is closed, and its lock given up, before the failure is shown.
+TEST_F(ScoreLogTest, TheLockIsGivenUpBeforeAFailureIsShown) {
+    WriteFileBytes(ScoreLogName, three_);
+    std::string report = InChild([] {
+        InstallCriticalErrorTrap();
+        rlimit limit = {186, 186};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+        std::string seen;
+        FakeWhenReadingKey([&seen] { seen += LogLockIsFree() ? "free " : "held "; });
+        FakeKeys({27});
+        AppendScore();
+        return seen;
+    });
+    EXPECT_EQ(report, "free ");
     EXPECT_EQ(ReadFileBytes(ScoreLogName), three_);
 }
 
