@@ -2,8 +2,10 @@
 // that end a program, and the terminal going away. A start without a usable terminal says why
 // in one line and exits with 1, leaving the terminal untouched.
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "driver_session.h"
@@ -48,6 +50,30 @@ TEST(PlatformExit, ASignalThatEndsTheProgramGivesTheTerminalBack) {
         EXPECT_TRUE(terminal.TermSignal() == signalNumber || terminal.ExitCode() == 128 + signalNumber)
             << terminal.Dump();
         EXPECT_TRUE(terminal.TerminalRestored());
+    }
+}
+
+// ncurses changes the line settings inside newterm and queues the switch to the full screen
+// before the rest of the start-up has run. A signal anywhere in the start must still give the
+// terminal back, so the signal is sent at delays spread over the time the start takes here.
+TEST(PlatformExit, ASignalDuringTheStartGivesTheTerminalBack) {
+    auto started = std::chrono::steady_clock::now();
+    {
+        PtyTerminal terminal;
+        ASSERT_TRUE(StartDriver(terminal, DriverOptions()));
+    }
+    long startMicroseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+    constexpr int Tries = 240;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        long delay = startMicroseconds * attempt / Tries;
+        SCOPED_TRACE("SIGTERM " + std::to_string(delay) + " us after the start");
+        PtyTerminal terminal;
+        ASSERT_TRUE(terminal.Start(DriverOptions()));
+        usleep(useconds_t(delay));
+        terminal.Signal(SIGTERM);
+        ASSERT_TRUE(terminal.WaitForExit());
+        ASSERT_TRUE(terminal.TerminalRestored());
     }
 }
 

@@ -1,6 +1,7 @@
 // Keys as a terminal sends them, read back as the PC's key codes by the driver: plain keys give
 // their code, the cursor and function keys 0 and their scan code (already pending behind the
-// 0), Backspace 8 however the terminal sends it, a lone Esc 27, UTF-8 its code page 437 code.
+// 0), Backspace 8 however the terminal sends it, a lone Esc 27, UTF-8 its code page 437 code;
+// bytes that are not UTF-8 are dropped without holding up the keys after them.
 #include <functional>
 #include <string>
 
@@ -58,6 +59,10 @@ TEST(PlatformKeys, EachKeyGivesItsPcCodes) {
         {"UTF-8 Greek Omega", Text("Ω"), "234"},
         {"UTF-8 box corner", Text("╔"), "201"},
         {"a character without a code, then z", Text("€z"), "122"},
+        {"a byte that is never UTF-8, then z", Bytes("\xff" "z"), "122"},
+        {"a stray continuation byte, then z", Bytes("\x80" "z"), "122"},
+        {"a character cut short, then z", Bytes("\xc3" "z"), "122"},
+        {"a character cut short by another", Bytes("\xe2\x95" "\xc3\xa9"), "130"},
         {"Up in normal cursor mode", Bytes("\x1b[A"), "0 72"},
         {"Home of the Linux console", Bytes("\x1b[1~"), "0 71"},
         {"F1 of rxvt", Bytes("\x1b[11~"), "0 59"},
@@ -74,6 +79,19 @@ TEST(PlatformKeys, EachKeyGivesItsPcCodes) {
     // Nothing more came than one entry per case: no key was doubled or left behind.
     terminal.SendText("x");
     EXPECT_TRUE(terminal.WaitForRow(KeyRow, "KEY " + std::to_string(count + 1) + ": 120"));
+}
+
+// Without a UTF-8 locale the terminal's keys still arrive. ncurses' own decoding (get_wch) takes
+// a byte above 127 there for the start of a character that never ends, and holds up every key
+// after it until its buffer is full and the read fails, which looks like the end of input.
+TEST(PlatformKeys, InACLocaleKeysBeyondAsciiKeepTheKeyboardGoing) {
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartDriver(terminal, DriverOptions({"LC_ALL=C"})));
+    terminal.SendText("é");
+    ASSERT_TRUE(terminal.WaitForRow(KeyRow, "KEY 1: 130"));
+    terminal.SendBytes("\xe9");  // é in Latin-1, which is not UTF-8
+    terminal.SendText("z");
+    ASSERT_TRUE(terminal.WaitForRow(KeyRow, "KEY 2: 122"));
 }
 
 TEST(PlatformKeys, KeysTypedDuringATonesDelayWaitTheirTurn) {

@@ -42,9 +42,8 @@ int FindFirstFile(const char* mask, uint16_t attributes) {
     (void)attributes;
     EndSearch();
     // The mask is kept whole, however long the directory in front of the pattern is.
-    const char* slash = std::strrchr(mask, '/');
-    std::string directory = slash == nullptr ? "." : std::string(mask, slash == mask ? 1 : size_t(slash - mask));
-    SearchPattern = slash == nullptr ? mask : slash + 1;
+    std::string directory;
+    SearchPattern = SplitPath(mask, directory);
     SearchDirectory = opendir(directory.c_str());
     if (SearchDirectory == nullptr) return PathNotFound;
     return FindNextFile();

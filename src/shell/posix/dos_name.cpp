@@ -63,3 +63,13 @@ bool MatchesDosPattern(const char* pattern, const char* name) {
     }
     return true;
 }
+
+const char* SplitPath(const char* path, std::string& directory) {
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        directory = ".";
+        return path;
+    }
+    directory.assign(path, slash == path ? 1 : size_t(slash - path));
+    return slash + 1;
+}

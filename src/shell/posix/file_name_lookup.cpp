@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "shell/posix/dos_name.h"
 #include "shell/posix/io_result.h"
@@ -18,9 +17,8 @@ int FindFileIgnoringCase(const char* name, std::string& path) {
     if (lstat(name, &status) == 0) return 0;
     if (errno != ENOENT) return DosCodeForErrno(errno);
 
-    const char* slash = std::strrchr(name, '/');
-    std::string directory = slash == nullptr ? "." : std::string(name, slash == name ? 1 : size_t(slash - name));
-    const char* wanted = slash == nullptr ? name : slash + 1;
+    std::string directory;
+    const char* wanted = SplitPath(name, directory);
 
     DIR* entries = opendir(directory.c_str());
     if (entries == nullptr) return errno == ENOENT ? 3 : DosCodeForErrno(errno);

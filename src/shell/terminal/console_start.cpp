@@ -60,6 +60,8 @@ void StartConsole() {
         Halt(1);
     }
     CursesRunning = true;
+    // Ready before the first escape sequence leaves ncurses' buffer (keypad flushes it).
+    PrepareSignalRestore();
     raw();                  // Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z arrive as keys, not as signals
     noecho();               // keys are not echoed
     nonl();                 // Enter gives 13, not 10
@@ -71,6 +73,5 @@ void StartConsole() {
     ColourDepth depth = StartColours();
     DisplayVideoMode = depth == MonochromeDisplay ? 7 : 3;
     PrepareScreenPresenter(depth, unicodeGlyphs);
-    PrepareSignalRestore();
     ClearScreen();
 }

@@ -24,6 +24,7 @@ uint8_t KeyQueue[KeyQueueRoom];  // filled by FetchTerminalKey, emptied by TakeK
 int KeyQueueFirst = 0;           // set by TakeKey, read by TakeKey and QueueKeyBytes
 int KeyQueueCount = 0;           // set by QueueKeyBytes and TakeKey
 bool ScanCodeNext = false;       // set by TakeKey: the byte after a 0 is a scan code, never a break
+Utf8Input TypedCharacter = {};   // set and read by FetchTerminalKey: a character still arriving
 
 enum FetchResult { FetchedNothing, FetchedKey, FetchedOther };
 
@@ -57,20 +58,30 @@ uint8_t TakeKey() {
 // Reads one key from the terminal, waiting for it or not, and queues its bytes.
 FetchResult FetchTerminalKey(bool wait) {
     nodelay(stdscr, wait ? FALSE : TRUE);
-    wint_t value = 0;
     errno = 0;
-    int result = get_wch(&value);
-    if (result == ERR) {
+    // Bytes one at a time, put together here: get_wch, which does that itself, takes every key
+    // after a byte that is not UTF-8 (a Latin-1 terminal, or any byte above 127 in the C
+    // locale) into the same character, until its buffer is full and the read fails.
+    int value = wgetch(stdscr);
+    if (value == ERR) {
         if (!wait) return FetchedNothing;
         if (errno == EINTR) return FetchedOther;
         HangUp();  // a blocking read that fails is the end of input; reading on would spin
     }
-    if (result == KEY_CODE_YES && value == KEY_RESIZE) {
+    if (value == KEY_RESIZE) {
         RepaintWholeScreen();
         return FetchedOther;
     }
     uint8_t bytes[2];
-    int count = PcKeyBytes(result == KEY_CODE_YES, uint32_t(value), bytes);
+    int count = 0;
+    if (value >= KEY_MIN) {
+        ForgetUtf8Input(TypedCharacter);
+        count = PcKeyBytes(true, uint32_t(value), bytes);
+    } else {
+        char32_t character = 0;
+        if (!TakeUtf8Byte(TypedCharacter, uint8_t(value), character)) return FetchedOther;
+        count = PcKeyBytes(false, uint32_t(character), bytes);
+    }
     if (count == 0) return FetchedOther;
     if (TerminalTooSmall()) {
         if (count == 1 && bytes[0] == BreakKey) BreakProgram();

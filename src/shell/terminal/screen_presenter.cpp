@@ -8,8 +8,7 @@
 #include "shell/terminal/ncurses_wide.h"
 #include "shell/terminal/text_console.h"
 
-ColourDepth DisplayDepth = MonochromeDisplay;  // set by PrepareScreenPresenter, read by the screen presenter
-bool UnicodeGlyphs = true;                     // set by PrepareScreenPresenter, read by the screen presenter
+bool UnicodeGlyphs = true;  // set by PrepareScreenPresenter, read by the screen presenter
 
 namespace {
 
@@ -71,7 +70,6 @@ void DrawSizeNotice() {
 }  // namespace
 
 void PrepareScreenPresenter(ColourDepth depth, bool unicodeGlyphs) {
-    DisplayDepth = depth;
     UnicodeGlyphs = unicodeGlyphs;
     // With 8 colours pair 0 must be light grey on black, not the terminal's own colours.
     if (depth == EightColours) assume_default_colors(COLOR_WHITE, COLOR_BLACK);

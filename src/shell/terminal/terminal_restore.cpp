@@ -1,5 +1,6 @@
 #include "shell/terminal/terminal_restore.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <termios.h>
@@ -21,7 +22,7 @@ termios SavedModes;                               // set by GuardTerminal, read 
 bool ModesSaved = false;                          // set by GuardTerminal, read by RestoreFromSignal
 char RestoreSequence[512];                        // set by PrepareSignalRestore, read by RestoreFromSignal
 int RestoreLength = 0;                            // set by PrepareSignalRestore, read by RestoreFromSignal
-volatile sig_atomic_t FullScreen = 0;             // 1 from PrepareSignalRestore until the terminal is given back
+volatile sig_atomic_t FullScreen = 0;             // set by PrepareSignalRestore and RestoreTerminal, read by RestoreFromSignal
 
 // Appends a terminfo string without its padding marks ("$<2>", "$<5*/>"), which are delays a
 // terminal of today does not need and would otherwise show as text.
@@ -47,11 +48,14 @@ bool IsFault(int signalNumber) {
 
 void RestoreFromSignal(int signalNumber, siginfo_t* info, void*) {
     if (FullScreen) {
+        std::atomic_signal_fence(std::memory_order_acquire);
         FullScreen = 0;
         ssize_t written = write(STDOUT_FILENO, RestoreSequence, size_t(RestoreLength));
         (void)written;  // nothing better to do on a terminal that is gone
-        if (ModesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
     }
+    // Whatever the moment: newterm changes the modes before it returns, and putting back the
+    // modes saved at the start does no harm before that or after endwin.
+    if (ModesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
     for (int i = 0; i < GuardedCount; ++i) {
         if (GuardedSignals[i] == signalNumber) sigaction(signalNumber, &PreviousActions[i], nullptr);
     }
@@ -85,6 +89,8 @@ void PrepareSignalRestore() {
     AppendCapability("cnorm");  // the cursor visible in its normal shape
     AppendCapability("rmkx");   // the cursor keys back in normal mode
     AppendCapability("rmcup");  // the normal screen back, as it was before the program
+    // The sequence is complete in memory before a handler can see FullScreen set.
+    std::atomic_signal_fence(std::memory_order_release);
     FullScreen = 1;
 }
 

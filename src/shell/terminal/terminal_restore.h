@@ -9,7 +9,8 @@ extern bool CursesRunning;  // set by StartConsole and RestoreTerminal, read by 
 // Saves the terminal modes, installs the signal handlers and the exit hook; before ncurses starts.
 void GuardTerminal();
 
-// Prepares what a signal handler writes to leave the full-screen mode; after ncurses has started.
+// Prepares what a signal handler writes to leave the full-screen mode; right after newterm,
+// before ncurses has sent anything.
 void PrepareSignalRestore();
 
 // Ends ncurses: the normal screen, modes and cursor come back. Does nothing the second time.

@@ -149,6 +149,28 @@ TEST(DosNameTest, NamesEqualIgnoringAsciiCaseOnly) {
     EXPECT_FALSE(NamesEqualIgnoringCase("\xc3\xa9.TST", "\xc3\x89.TST")) << "no folding beyond ASCII";
 }
 
+// The search's mask and the name of a file to open are split alike; at the root the mask is
+// "//*.TST", the directory "/" followed by "/*.TST".
+TEST(DosNameTest, PathsSplitAtTheirLastSlash) {
+    struct Case {
+        const char* path;
+        const char* directory;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"QUARB.SCR", ".", "QUARB.SCR"},
+        {"sub/LESSON.TST", "sub", "LESSON.TST"},
+        {"/home/x/*.TST", "/home/x", "*.TST"},
+        {"/*.TST", "/", "*.TST"},
+        {"//*.TST", "/", "*.TST"},
+    };
+    for (const Case& c : cases) {
+        std::string directory = "unchanged";
+        EXPECT_STREQ(SplitPath(c.path, directory), c.last) << c.path;
+        EXPECT_EQ(directory, c.directory) << c.path;
+    }
+}
+
 TEST_F(DirectorySearchTest, CurrentDirectoryIsCutToTheRoomGiven) {
     std::string whole = fs::canonical(directory).string();
     char path[4200];
