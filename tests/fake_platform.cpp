@@ -22,6 +22,7 @@ uint8_t VideoMode;
 int TextModeSet;
 uint8_t ConsoleAttribute;
 int CursorX, CursorY;
+int FocusX = 1, FocusY = 1;
 uint16_t CursorShape;
 std::vector<FakeTone> Tones;
 bool ToneSounding;
@@ -68,6 +69,7 @@ void FakeReset() {
     TextModeSet = 0;
     ConsoleAttribute = 0x07;
     CursorX = CursorY = 1;
+    FocusX = FocusY = 1;
     CursorShape = 0x0607;
     Tones.clear();
     ToneSounding = false;
@@ -173,6 +175,7 @@ void SetTextBackground(int colour) { ConsoleAttribute = uint8_t((ConsoleAttribut
 void ClearScreen() {
     FillScreen(ConsoleAttribute);
     CursorX = CursorY = 1;
+    FocusX = FocusY = 1;
 }
 
 int CursorColumn() { return CursorX; }
@@ -183,6 +186,14 @@ void MoveCursor(int column, int row) {
     CursorX = column;
     CursorY = row;
 }
+
+void MarkFocus(int column, int row) {
+    if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
+    FocusX = column;
+    FocusY = row;
+}
+int FakeFocusColumn() { return FocusX; }
+int FakeFocusRow() { return FocusY; }
 
 uint16_t BiosGetCursorShape() { return CursorShape; }
 void BiosSetCursorShape(uint16_t shape) { CursorShape = shape; }

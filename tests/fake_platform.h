@@ -61,6 +61,8 @@ const std::vector<FakeTone>& FakeTones();
 const std::vector<FakePortWrite>& FakePortWrites();
 int FakeTextMode();                 // the mode last set, 0 before any
 const std::string& FakeConsoleOutput();  // what the console wrote by itself ("^C")
+int FakeFocusColumn();              // the cell MarkFocus marked last, (1, 1) after ClearScreen
+int FakeFocusRow();
 
 // What the console showed at each wait, for what a test cannot see afterwards (a message that
 // stands until Esc, an item waiting for its answer). Off after FakeReset; while on, every

@@ -8,6 +8,7 @@
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
+#include "shell/console.h"
 #include "shell/startup.h"
 #include "vocab/test_chooser.h"
 #include "vocab/test_run.h"
@@ -131,6 +132,7 @@ bool RunBarPass() {
     const MenuBarSlot& selected = BarSlots[CurrentBarItem];
     GotoCell(selected.Column, LabelRow);
     DrawBarLabel(selected.LabelOfs, 1);
+    MarkFocus(selected.Column + LeadingBlanks(selected.LabelOfs), LabelRow);
 
     // The pass that moved the selection, or counted down to 2, acts on nothing more; the pull-down
     // opens only on a pass that kept the selection, so PullLeftColumn above is its own.

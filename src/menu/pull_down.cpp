@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "screen/colour_scheme.h"
+#include "shell/console.h"
 
 Cell PullDownSave[PullDownSaveRows][PullDownSaveCells];  // written by OpenPullDown, read by ClosePullDown
 int16_t PullLeftColumn;                                  // set by the bar passes and OpenPullDown
@@ -61,6 +62,7 @@ void DrawPullItem(uint16_t labelOfs, int16_t item, int16_t width, int16_t leftCo
     PutChars(LabelText(labelOfs), LabelLength(labelOfs));
     for (int i = LabelLength(labelOfs); i < width; ++i) PutCell(' ');
     CurrentAttribute = ColourScheme.MenuNormal;
+    if (mode == 1) MarkFocus(leftColumn, TopRow + item);
 }
 
 void ClosePullDown(int16_t leftColumn, int16_t width) {

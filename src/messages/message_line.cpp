@@ -64,6 +64,7 @@ bool ShowMessage(MessageCode code) {
     CurrentAttribute = ColourScheme.Emphasis;
     ShortBeep();  // the text appears only once the tone has ended
     PutText(text);
+    MarkFocus(1, 1);
 
     // Straight from the console, so typed-ahead keys are swallowed too. An extended key comes
     // as 0 and then its scan code: the scan code is dropped with it, so that a key whose scan

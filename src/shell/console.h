@@ -46,6 +46,12 @@ void MoveCursor(int column, int row);
 uint16_t BiosGetCursorShape();
 void BiosSetCursorShape(uint16_t shape);
 
+// Marks the cell that has the focus (the selected menu entry, a message, the question asked):
+// while the cursor shape hides the cursor, the terminal's own cursor rests there, unseen, so
+// that a screen reader follows the focus. It changes neither the cursor position nor the
+// screen; ClearScreen puts the focus back on column 1, row 1.
+void MarkFocus(int column, int row);
+
 // True when a key waits, also while the scan code of an extended key waits behind its 0.
 bool KeyPending();
 

@@ -91,6 +91,7 @@ void AskItem(const TestItem& item) {
     for (int j = 1; j <= 4; ++j) PutItemText(item.Choices[j - 1], 11, 10 + j);
 
     CurrentAttribute = ColourScheme.NormalText;
+    MarkFocus(3, 9);
     uint8_t key = ReadAnswerKey();
 
     // Only a one-character Answer can be right; an empty or longer one never is.
@@ -193,6 +194,7 @@ void RunTest() {
     CurrentAttribute = RatingAttribute;
     GotoCell(42, 10);
     PutText(RatingText);
+    MarkFocus(42, 10);
 
     if (whole <= WarningPercentage) {
         AlarmTone();

@@ -37,12 +37,3 @@ CellLook LookOfAttribute(uint8_t attribute, ColourDepth depth) {
     }
     return look;
 }
-
-int ColourPairOfLook(const CellLook& look, ColourDepth depth) {
-    switch (depth) {
-        case SixteenColours: return 1 + look.foreground + 16 * look.background;
-        case EightColours: return (look.foreground ^ 7) + 8 * look.background;
-        case MonochromeDisplay: break;
-    }
-    return 0;
-}

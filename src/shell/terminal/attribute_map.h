@@ -1,7 +1,7 @@
 #pragma once
 // How a PC text attribute looks on a terminal: ANSI colours with bold, blink, reverse, underline
-// or a hidden glyph, for a 16-colour, an 8-colour or a monochrome terminal, and the colour pair
-// that carries the colours. No terminal calls: the console turns a look into ncurses attributes.
+// or a hidden glyph, for a 16-colour, an 8-colour or a monochrome terminal.
+// No terminal calls: the frame writer turns a look into the terminal's sequences.
 #include <cstdint>
 
 enum ColourDepth {
@@ -25,8 +25,3 @@ int AnsiColourOfPc(int pcColour);
 
 // The look of the attribute on a terminal of the given depth.
 CellLook LookOfAttribute(uint8_t attribute, ColourDepth depth);
-
-// The colour pair for the look: 1 + fg + 16 x bg with 16 colours (1 to 128); with 8 colours
-// (fg ^ 7) + 8 x bg (0 to 63), so that pair 0, the terminal's own, is light grey on black;
-// 0 on monochrome.
-int ColourPairOfLook(const CellLook& look, ColourDepth depth);

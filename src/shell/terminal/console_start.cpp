@@ -1,5 +1,7 @@
-// console.h's StartConsole on a terminal: ncursesw comes up in raw mode with the PC's keys,
-// the colours the terminal has, and the guard that gives the terminal back on every way out.
+// console.h's StartConsole on a terminal: the terminal's description from terminfo, the line
+// settings for raw keys, the colours the terminal has, the tones, the waits, and the guard that
+// gives the terminal back on every way out. ncurses' screen library is not started: the frame
+// writer sends its own bytes (screen_presenter.h).
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +12,14 @@
 #include "shell/console.h"
 #include "shell/dos.h"
 #include "shell/terminal/key_sequences.h"
-#include "shell/terminal/ncurses_wide.h"
 #include "shell/terminal/screen_presenter.h"
+#include "shell/terminal/terminal_capabilities.h"
+#include "shell/terminal/terminal_modes.h"
 #include "shell/terminal/terminal_restore.h"
 #include "shell/terminal/terminal_type.h"
+#include "shell/terminal/terminal_wait.h"
 #include "shell/terminal/text_console.h"
+#include "shell/terminal/tone_style.h"
 
 namespace {
 
@@ -24,11 +29,14 @@ bool ColoursRefused() {
     return noColour != nullptr && noColour[0] != 0;
 }
 
-ColourDepth StartColours() {
-    if (!has_colors() || ColoursRefused() || start_color() != OK) return MonochromeDisplay;
-    // 16 foregrounds on 8 backgrounds need 128 pairs besides pair 0.
-    if (COLORS >= 16 && COLOR_PAIRS > 128) return SixteenColours;
-    if (COLORS >= 8 && COLOR_PAIRS >= 64) return EightColours;
+// A terminal that cannot set both colours of a cell draws as a monochrome display.
+ColourDepth ColourDepthOfTerminal() {
+    if (ColoursRefused() || CapabilityText("setaf") == nullptr || CapabilityText("setab") == nullptr) {
+        return MonochromeDisplay;
+    }
+    int colours = CapabilityNumber("colors");
+    if (colours >= 16) return SixteenColours;
+    if (colours >= 8) return EightColours;
     return MonochromeDisplay;
 }
 
@@ -44,34 +52,26 @@ void StartConsole() {
         std::fputs("quillora: TERM is not set (set it to the terminal's type, e.g. xterm-256color)\n", stderr);
         Halt(1);
     }
-    // ncursesw writes UTF-8 only with the character type of the environment. The other
-    // categories stay "C", so that numbers are written with a decimal point everywhere.
+    // UTF-8 glyphs only with the character type of the environment. The other categories stay
+    // "C", so that numbers are written with a decimal point everywhere.
     std::setlocale(LC_CTYPE, "");
     bool unicodeGlyphs = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
     GuardTerminal();
-    // The size is the terminal's own: LINES or COLUMNS left in the environment would override
-    // it and keep ncurses from following a resize.
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
-    // newterm, unlike initscr, comes back with NULL on an unknown type instead of exiting.
-    if (!TerminalTypeKnown(type) || newterm(nullptr, stdout, stdin) == nullptr) {
+    if (!TerminalTypeKnown(type)) {
         std::fprintf(stderr, "quillora: TERM=%s is a terminal type this system does not know\n", type);
         Halt(1);
     }
-    CursesRunning = true;
-    // Ready before the first escape sequence leaves ncurses' buffer (keypad flushes it).
-    PrepareSignalRestore();
-    raw();                  // Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z arrive as keys, not as signals
-    noecho();               // keys are not echoed
-    nonl();                 // Enter gives 13, not 10
-    keypad(stdscr, TRUE);   // cursor and function keys decoded (and application cursor mode)
-    set_escdelay(25);       // a lone Esc arrives within 25 ms; after newterm, or ESCDELAY wins
-    typeahead(-1);          // every refresh completes, even with keys waiting
-    DefineMissingKeys();
-
-    ColourDepth depth = StartColours();
+    PrepareKeySequences();
+    ColourDepth depth = ColourDepthOfTerminal();
     DisplayVideoMode = depth == MonochromeDisplay ? 7 : 3;
+    ChooseToneStyle(type);
+
+    // Armed before the first byte goes out or a setting changes.
+    PrepareRestoreSequence(ToneDefaults());
+    FullScreenRunning = true;
+    if (ModesSaved) EnterProgramModes(SavedModes);
+    PrepareTerminalWait();
     PrepareScreenPresenter(depth, unicodeGlyphs);
     ClearScreen();
 }

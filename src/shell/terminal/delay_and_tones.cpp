@@ -1,39 +1,53 @@
 // console.h's Delay, ToneOn and ToneOff on a terminal. The screen is shown before each wait.
-// A tone is one ring of the terminal bell when it starts; its length is the caller's Delay.
-#include <cerrno>
-#include <ctime>
-
+// The wait is one ppoll to the deadline: keys typed meanwhile are read into the typed-ahead
+// queue with their arrival times, and a resize repaints at once. A tone is sounded as the
+// chosen style has it (tone_style.h); its length is the caller's Delay.
 #include "shell/console.h"
-#include "shell/terminal/ncurses_wide.h"
+#include "shell/terminal/key_input.h"
 #include "shell/terminal/screen_presenter.h"
+#include "shell/terminal/terminal_output.h"
+#include "shell/terminal/terminal_wait.h"
+#include "shell/terminal/tone_style.h"
 
 namespace {
 
-bool ToneSounding = false;  // set by ToneOn and ToneOff, read by ToneOn
+bool ToneSounding = false;     // set by ToneOn and ToneOff: a tone is on
+int ToneHertz = 0;             // set by ToneOn: its frequency now
+bool TonePartSounded = false;  // set by ToneOn and Delay: the part at this frequency went out
 
 }  // namespace
 
 void Delay(int milliseconds) {
-    PresentScreen();
-    if (milliseconds <= 0) return;
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += milliseconds / 1000;
-    deadline.tv_nsec += long(milliseconds % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
+    ComposeScreen();
+    // The length of a part of a tone is the delay that follows its ToneOn.
+    if (ToneSounding && !TonePartSounded) {
+        OutputTonePart(ToneHertz, milliseconds > 0 ? milliseconds : 0, false);
+        TonePartSounded = true;
     }
-    // A resize (SIGWINCH) cuts a sleep short: show the screen at its new size and sleep on to
-    // the same deadline. Keys typed meanwhile stay in the terminal's queue for ReadKey.
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) PresentScreen();
+    if (OutputPending() > 0) FlushOutput();
+    if (milliseconds <= 0) return;
+    long long deadlineNs = MonotonicNs() + milliseconds * 1000000LL;
+    while (MonotonicNs() < deadlineNs) {
+        WaitResult result = WaitForTerminal(deadlineNs, TypedRoomLeft());
+        if (result == InputArrived) ReadTypedBytes();
+        if (result == WaitWoken) PresentScreen();
+    }
 }
 
-// A change of frequency while a tone sounds (440 Hz to 350 Hz in the alarm) is the same tone.
-void ToneOn(int) {
-    PresentScreen();
-    if (!ToneSounding) beep();
+// A change of frequency while a tone sounds (440 Hz to 350 Hz in the alarm) is the same tone:
+// one bell, or a second part with its own frequency and length.
+void ToneOn(int hertz) {
+    bool begins = !ToneSounding;
     ToneSounding = true;
+    ToneHertz = hertz;
+    TonePartSounded = Tones == BellTones;
+    if (Tones != BellTones) return;
+    ComposeScreen();
+    OutputTonePart(hertz, 0, begins);
+    FlushOutput();
 }
 
-void ToneOff() { ToneSounding = false; }
+void ToneOff() {
+    ToneSounding = false;
+    TonePartSounded = false;
+}

@@ -1,7 +1,9 @@
-// console.h's KeyPending and ReadKey on a terminal. Keys are decoded into the PC's bytes and
-// queued, so that an extended key's scan code waits behind its 0. Ctrl-C taken as a key is
-// Ctrl-Break. While the terminal is too small no key is delivered and keys typed are dropped.
-#include <poll.h>
+// console.h's KeyPending and ReadKey on a terminal. Typed bytes wait with their arrival times
+// (see key_input.h); decoded, they become the PC's key bytes in a second queue, so that an
+// extended key's scan code waits behind its 0. Ctrl-C taken as a key is Ctrl-Break. While the
+// terminal is too small no key is delivered and keys typed are dropped.
+#include "shell/terminal/key_input.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,23 +12,34 @@
 
 #include "shell/console.h"
 #include "shell/terminal/key_map.h"
-#include "shell/terminal/ncurses_wide.h"
+#include "shell/terminal/key_sequences.h"
 #include "shell/terminal/screen_presenter.h"
 #include "shell/terminal/terminal_restore.h"
+#include "shell/terminal/terminal_wait.h"
 
 namespace {
 
+constexpr int TypedRoom = 256;
 constexpr int KeyQueueRoom = 32;
 constexpr uint8_t BreakKey = 3;  // Ctrl-C, which raw mode hands over as a key
-constexpr int ResizeCheckMs = 200;
+constexpr uint8_t EscapeByte = 27;
+// The bytes of one key come together: a byte more than this after the one before it starts a
+// key of its own, so a lone Esc is a key 25 ms after it came.
+constexpr long long EscapeDelayNs = 25 * 1000000LL;
 
-uint8_t KeyQueue[KeyQueueRoom];  // filled by FetchTerminalKey, emptied by TakeKey
-int KeyQueueFirst = 0;           // set by TakeKey, read by TakeKey and QueueKeyBytes
-int KeyQueueCount = 0;           // set by QueueKeyBytes and TakeKey
-bool ScanCodeNext = false;       // set by TakeKey: the byte after a 0 is a scan code, never a break
-Utf8Input TypedCharacter = {};   // set and read by FetchTerminalKey: a character still arriving
+struct TypedByte {
+    uint8_t value;
+    long long arrivedNs;  // on the monotonic clock
+};
 
-enum FetchResult { FetchedNothing, FetchedKey, FetchedOther };
+TypedByte TypedBytes[TypedRoom];  // filled by ReadTypedBytes, emptied by DecodeTypedBytes
+int TypedFirst = 0;               // set by DecodeTypedBytes
+int TypedCount = 0;               // set by ReadTypedBytes and DecodeTypedBytes
+uint8_t KeyQueue[KeyQueueRoom];   // filled by DecodeTypedBytes, emptied by TakeKey
+int KeyQueueFirst = 0;            // set by TakeKey
+int KeyQueueCount = 0;            // set by QueueKeyBytes and TakeKey
+bool ScanCodeNext = false;        // set by TakeKey: the byte after a 0 is a scan code, never a break
+Utf8Input TypedCharacter = {};    // set and read by DecodeTypedBytes: a character still arriving
 
 [[noreturn]] void BreakProgram() {
     RestoreTerminal();
@@ -41,7 +54,19 @@ enum FetchResult { FetchedNothing, FetchedKey, FetchedOther };
     std::exit(1);
 }
 
+const TypedByte& TypedAt(int index) { return TypedBytes[(TypedFirst + index) % TypedRoom]; }
+
+void DropTyped(int count) {
+    TypedFirst = (TypedFirst + count) % TypedRoom;
+    TypedCount -= count;
+}
+
 void QueueKeyBytes(const uint8_t* bytes, int count) {
+    if (count == 0) return;
+    if (TerminalTooSmall()) {
+        if (count == 1 && bytes[0] == BreakKey) BreakProgram();
+        return;  // typed at the size notice: dropped
+    }
     if (KeyQueueCount + count > KeyQueueRoom) return;  // a full buffer drops the key, as the BIOS did
     for (int i = 0; i < count; ++i) KeyQueue[(KeyQueueFirst + KeyQueueCount++) % KeyQueueRoom] = bytes[i];
 }
@@ -55,67 +80,92 @@ uint8_t TakeKey() {
     return key;
 }
 
-// Reads one key from the terminal, waiting for it or not, and queues its bytes.
-FetchResult FetchTerminalKey(bool wait) {
-    nodelay(stdscr, wait ? FALSE : TRUE);
-    errno = 0;
-    // Bytes one at a time, put together here: get_wch, which does that itself, takes every key
-    // after a byte that is not UTF-8 (a Latin-1 terminal, or any byte above 127 in the C
-    // locale) into the same character, until its buffer is full and the read fails.
-    int value = wgetch(stdscr);
-    if (value == ERR) {
-        if (!wait) return FetchedNothing;
-        if (errno == EINTR) return FetchedOther;
-        HangUp();  // a blocking read that fails is the end of input; reading on would spin
+// Decodes the sequence at the head of the queue, which starts with ESC. Returns false when the
+// bytes so far may still become a longer key and its next byte is not yet overdue; then
+// wakeNs is when it will be.
+bool DecodeEscape(long long nowNs, long long& wakeNs) {
+    unsigned char burst[16];
+    int count = 1;
+    burst[0] = EscapeByte;
+    while (count < TypedCount && count < int(sizeof burst) &&
+           TypedAt(count).arrivedNs - TypedAt(count - 1).arrivedNs <= EscapeDelayNs) {
+        burst[count] = TypedAt(count).value;
+        ++count;
     }
-    if (value == KEY_RESIZE) {
-        RepaintWholeScreen();
-        return FetchedOther;
+    KeySequenceMatch match = MatchKeySequence(burst, count);
+    long long overdueNs = TypedAt(count - 1).arrivedNs + EscapeDelayNs;
+    if (match.longerCanCome && count == TypedCount && nowNs < overdueNs) {
+        wakeNs = overdueNs;
+        return false;
     }
     uint8_t bytes[2];
-    int count = 0;
-    if (value >= KEY_MIN) {
+    if (match.key != 0) {
         ForgetUtf8Input(TypedCharacter);
-        count = PcKeyBytes(true, uint32_t(value), bytes);
+        DropTyped(match.length);
+        QueueKeyBytes(bytes, PcKeyBytes(true, uint32_t(match.key), bytes));
     } else {
-        char32_t character = 0;
-        if (!TakeUtf8Byte(TypedCharacter, uint8_t(value), character)) return FetchedOther;
-        count = PcKeyBytes(false, uint32_t(character), bytes);
+        // A lone Esc, or one before bytes that are no key's: Esc, and the bytes keys of their own.
+        DropTyped(1);
+        QueueKeyBytes(bytes, PcKeyBytes(false, EscapeByte, bytes));
     }
-    if (count == 0) return FetchedOther;
-    if (TerminalTooSmall()) {
-        if (count == 1 && bytes[0] == BreakKey) BreakProgram();
-        return FetchedOther;  // typed at the size notice: dropped
-    }
-    QueueKeyBytes(bytes, count);
-    return FetchedKey;
+    return true;
 }
 
-// Waits at most the time for the terminal to have input (or to be gone). A resize that arrives
-// just before a blocking read begins would otherwise wait unseen for the next key; ncurses
-// reports it at the next read, so the wait is kept short and the read is tried again.
-bool InputArrives(int milliseconds) {
-    pollfd input = {STDIN_FILENO, POLLIN, 0};
-    return poll(&input, 1, milliseconds) > 0;
+// Turns the typed bytes into keys, as far as they can be told yet; wakeNs (-1: never) is when
+// bytes still waiting will be.
+void DecodeTypedBytes(long long& wakeNs) {
+    wakeNs = -1;
+    long long nowNs = MonotonicNs();
+    while (TypedCount > 0 && KeyQueueCount + 2 <= KeyQueueRoom) {
+        uint8_t value = TypedAt(0).value;
+        if (value == EscapeByte) {
+            if (!DecodeEscape(nowNs, wakeNs)) return;
+            continue;
+        }
+        DropTyped(1);
+        // Characters are put together from their UTF-8 bytes here, so that a byte that is not
+        // UTF-8 (a Latin-1 terminal, or the C locale) costs only itself.
+        char32_t character = 0;
+        if (!TakeUtf8Byte(TypedCharacter, value, character)) continue;
+        uint8_t bytes[2];
+        QueueKeyBytes(bytes, PcKeyBytes(false, uint32_t(character), bytes));
+    }
 }
 
 }  // namespace
 
+bool TypedRoomLeft() { return TypedCount < TypedRoom; }
+
+void ReadTypedBytes() {
+    uint8_t bytes[TypedRoom];
+    int room = TypedRoom - TypedCount;
+    if (room == 0) return;
+    ssize_t count = read(STDIN_FILENO, bytes, size_t(room));
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (count <= 0) HangUp();  // reading on after the end of input would spin
+    long long nowNs = MonotonicNs();
+    for (ssize_t i = 0; i < count; ++i) {
+        TypedBytes[(TypedFirst + TypedCount++) % TypedRoom] = TypedByte{bytes[i], nowNs};
+    }
+}
+
 bool KeyPending() {
     PresentScreen();
-    while (KeyQueueCount == 0) {
-        FetchResult result = FetchTerminalKey(false);
-        if (result == FetchedNothing) return false;
-        if (result == FetchedOther) PresentScreen();
+    long long wakeNs = -1;
+    DecodeTypedBytes(wakeNs);
+    if (KeyQueueCount == 0 && TypedRoomLeft() && WaitForTerminal(0, true) == InputArrived) {
+        ReadTypedBytes();
+        DecodeTypedBytes(wakeNs);
     }
-    return true;
+    return KeyQueueCount > 0 && !TerminalTooSmall();
 }
 
 uint8_t ReadKey() {
     for (;;) {
         PresentScreen();
+        long long wakeNs = -1;
+        DecodeTypedBytes(wakeNs);
         if (KeyQueueCount > 0 && !TerminalTooSmall()) return TakeKey();
-        if (FetchTerminalKey(false) != FetchedNothing) continue;  // also what ncurses holds already
-        if (InputArrives(ResizeCheckMs)) FetchTerminalKey(true);
+        if (WaitForTerminal(wakeNs, TypedRoomLeft()) == InputArrived) ReadTypedBytes();
     }
 }

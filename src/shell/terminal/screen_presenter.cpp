@@ -1,108 +1,263 @@
 #include "shell/terminal/screen_presenter.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "shell/console.h"
-#include "text/cp437.h"
+#include "shell/terminal/cursor_motion.h"
 #include "shell/terminal/glyph_map.h"
-#include "shell/terminal/ncurses_wide.h"
+#include "shell/terminal/terminal_capabilities.h"
+#include "shell/terminal/terminal_look.h"
+#include "shell/terminal/terminal_output.h"
+#include "shell/terminal/terminal_wait.h"
 #include "shell/terminal/text_console.h"
-
-bool UnicodeGlyphs = true;  // set by PrepareScreenPresenter, read by the screen presenter
+#include "text/cp437.h"
 
 namespace {
 
-struct AttributeStyle {
-    attr_t attributes;
-    short pair;
-    bool hidden;
+constexpr uint8_t MarginAttribute = 0x07;  // a blank in the screen's black
+constexpr int ReadyCapabilityRoom = 64;
+
+struct CellGlyph {
+    char bytes[4];
+    int length;
+    bool alternateSet;
 };
 
-AttributeStyle AttributeStyles[256];  // set by PrepareScreenPresenter, read by DrawVideoMemory
-cchar_t RowCells[ScreenColumns];      // filled and sent row by row by DrawVideoMemory
-int ShownLines = -1;                  // the terminal size last drawn for; -1 forces a full repaint
-int ShownColumns = -1;
+CellLook Looks[256];              // set by PrepareScreenPresenter: the look of each attribute
+CellGlyph Glyphs[256];            // set by PrepareScreenPresenter: the bytes of each code
+CellGlyph HiddenGlyph = {{' '}, 1, false};  // what a cell of a hidden look shows
+uint8_t ShownVideo[VideoBytes];   // set by ComposeScreen: the cells as the terminal shows them
+bool ShownValid = false;          // set by ComposeScreen and ForgetShownScreen: ShownVideo holds
+bool NoticeShown = false;         // set by ComposeScreen: the size notice stands
+int Rows = 24;                    // set by ReadWindowSize
+int Columns = 80;                 // set by ReadWindowSize
+int OriginRow = 0;                // set by ReadWindowSize: the screen's top row in the window
+int OriginColumn = 0;             // set by ReadWindowSize
+int CursorAtRow = -1;             // set by ComposeScreen: where the terminal's cursor is; -1 not known
+int CursorAtColumn = -1;
+int CursorShown = -1;             // set by ComposeScreen: 1 shown, 0 hidden, -1 not known
+bool RepaintDue = true;           // set by PrepareScreenPresenter and ComposeScreen
+uint8_t LastAttribute = 0;        // set by OutputCell: the look the terminal draws in now
+bool LookKnown = false;           // set by OutputCell and ForgetShownScreen
+char HideCursor[ReadyCapabilityRoom];  // civis, or empty: the cursor then stays visible
+char ShowCursor[ReadyCapabilityRoom];  // cnorm
 
-attr_t CursesAttributes(const CellLook& look) {
-    attr_t attributes = A_NORMAL;
-    if (look.bold) attributes |= A_BOLD;
-    if (look.blink) attributes |= A_BLINK;
-    if (look.reverse) attributes |= A_REVERSE;
-    if (look.underline) attributes |= A_UNDERLINE;
-    return attributes;
+void CopyCapability(char* into, const char* value) {
+    into[0] = 0;
+    if (value != nullptr && std::strlen(value) < size_t(ReadyCapabilityRoom)) std::strcpy(into, value);
 }
 
-void DrawVideoMemory() {
-    for (int row = 0; row < ScreenRows; ++row) {
-        for (int column = 0; column < ScreenColumns; ++column) {
-            int offset = (row * ScreenColumns + column) * 2;
-            uint8_t code = VideoMemory[offset];
-            const AttributeStyle& style = AttributeStyles[VideoMemory[offset + 1]];
-            wchar_t glyph[2] = {L' ', 0};
-            attr_t attributes = style.attributes;
-            if (!style.hidden && UnicodeGlyphs) {
-                glyph[0] = wchar_t(Cp437ToUnicode(code));
-            } else if (!style.hidden) {
-                FallbackGlyph standIn = FallbackGlyphOf(code);
-                glyph[0] = wchar_t(standIn.character);
-                if (standIn.alternateSet) attributes |= A_ALTCHARSET;
-            }
-            // The pair goes in its own argument: COLOR_PAIR() in the attributes holds only 8 bits.
-            setcchar(&RowCells[column], glyph, attributes, style.pair, nullptr);
-        }
-        // One call per row: it neither wraps nor moves the cursor, so the bottom-right cell is
-        // drawn like any other (a single cell written there reports an error).
-        mvadd_wchnstr(row, 0, RowCells, ScreenColumns);
+// The window's size from the terminal; a pty left at 0 x 0 has the description's size.
+void ReadWindowSize() {
+    winsize size{};
+    int rows = 0, columns = 0;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+        rows = size.ws_row;
+        columns = size.ws_col;
     }
-    move(ConsoleCursorRow - 1, ConsoleCursorColumn - 1);
-    curs_set(CursorHidden() ? 0 : 1);
+    if (rows <= 0) rows = CapabilityNumber("lines");
+    if (columns <= 0) columns = CapabilityNumber("cols");
+    Rows = rows > 0 ? rows : 24;
+    Columns = columns > 0 ? columns : 80;
+    OriginRow = Rows > ScreenRows ? (Rows - ScreenRows) / 2 : 0;
+    OriginColumn = Columns > ScreenColumns ? (Columns - ScreenColumns) / 2 : 0;
 }
 
-void DrawSizeNotice() {
+CellGlyph GlyphOf(uint8_t code, bool unicodeGlyphs) {
+    CellGlyph glyph = {{0}, 0, false};
+    if (unicodeGlyphs) {
+        glyph.length = Cp437ToUtf8(code, glyph.bytes);
+        return glyph;
+    }
+    FallbackGlyph standIn = FallbackGlyphOf(code);
+    char character = standIn.character;
+    if (standIn.alternateSet) {
+        char alternate = AlternateSetCharacter(character);
+        glyph.alternateSet = alternate != 0;
+        character = alternate != 0 ? alternate : AsciiForLineLetter(character);
+    }
+    glyph.bytes[0] = character;
+    glyph.length = 1;
+    return glyph;
+}
+
+void ForgetCursor() {
+    CursorAtRow = -1;
+    CursorAtColumn = -1;
+}
+
+void MoveTo(int row, int column) {
+    OutputCursorMove(CursorAtRow, CursorAtColumn, row, column);
+    CursorAtRow = row;
+    CursorAtColumn = column;
+}
+
+// Writes one cell at the cursor, which then stands on the next cell; after the window's last
+// column its place is not known (terminals differ in where a full row leaves it).
+void OutputCell(uint8_t code, uint8_t attribute) {
+    const CellLook& look = Looks[attribute];
+    const CellGlyph& glyph = look.hidden ? HiddenGlyph : Glyphs[code];
+    OutputLook(look, glyph.alternateSet);
+    OutputBytes(glyph.bytes, glyph.length);
+    LastAttribute = attribute;
+    LookKnown = true;
+    if (++CursorAtColumn >= Columns) ForgetCursor();
+}
+
+bool SameLookAsLast(uint8_t code, uint8_t attribute) {
+    return LookKnown && attribute == LastAttribute && !Looks[attribute].hidden && !Glyphs[code].alternateSet &&
+           Glyphs[code].length == 1;
+}
+
+bool CellShown(int offset) {
+    return ShownValid && ShownVideo[offset] == VideoMemory[offset] && ShownVideo[offset + 1] == VideoMemory[offset + 1];
+}
+
+// Blank cells in the screen's black on every cell of the window outside the screen.
+void PaintMargin() {
+    for (int row = 0; row < Rows; ++row) {
+        bool screenRow = row >= OriginRow && row < OriginRow + ScreenRows;
+        int spans[2][2] = {{0, screenRow ? OriginColumn : Columns},
+                           {screenRow ? OriginColumn + ScreenColumns : Columns, Columns}};
+        for (const auto& span : spans) {
+            if (span[0] >= span[1]) continue;
+            MoveTo(row, span[0]);
+            for (int column = span[0]; column < span[1]; ++column) OutputCell(' ', MarginAttribute);
+        }
+    }
+}
+
+// Clears the window, with the margin in black: a terminal that erases in the current background
+// (bce) does that with the clear itself, any other gets blanks written.
+void ClearWindow() {
+    const char* clear = CapabilityText("clear");
+    bool colours = DisplayVideoMode == 3;
+    bool erasesInBlack = clear != nullptr && (!colours || CapabilityFlag("bce"));
+    OutputLook(Looks[MarginAttribute], false);
+    LastAttribute = MarginAttribute;
+    LookKnown = true;
+    OutputText(clear);
+    ForgetCursor();
+    if (!erasesInBlack) PaintMargin();
+}
+
+void SetCursorShown(bool shown) {
+    if (CursorShown == (shown ? 1 : 0)) return;
+    // Without civis the cursor stays visible, on the focus.
+    OutputText(shown ? ShowCursor : HideCursor);
+    CursorShown = shown ? 1 : 0;
+}
+
+void ComposeSizeNotice() {
+    if (NoticeShown) return;
     char notice[96];
-    std::snprintf(notice, sizeof notice, "Please make the terminal at least %d x %d (now %d x %d)",
-                  ScreenColumns, ScreenRows, COLS, LINES);
-    erase();
-    mvaddnstr(0, 0, notice, COLS);
-    curs_set(0);
+    std::snprintf(notice, sizeof notice, "Please make the terminal at least %d x %d (now %d x %d)", ScreenColumns,
+                  ScreenRows, Columns, Rows);
+    SetCursorShown(false);
+    ForgetTerminalLook();
+    LookKnown = false;
+    OutputLook(Looks[MarginAttribute], false);
+    OutputText(CapabilityText("clear"));
+    ForgetCursor();
+    MoveTo(0, 0);
+    int length = int(std::strlen(notice));
+    OutputBytes(notice, length < Columns ? length : Columns);
+    ForgetCursor();
+    NoticeShown = true;
+    ShownValid = false;
+}
+
+// Writes the cells of the row that differ from what the terminal shows. Unchanged cells between
+// two changes are written again when that is shorter than a move past them.
+void ComposeRow(int row) {
+    int rowStart = row * ScreenColumns * 2;
+    if (ShownValid && std::memcmp(ShownVideo + rowStart, VideoMemory + rowStart, ScreenColumns * 2) == 0) return;
+    int column = 0;
+    while (column < ScreenColumns) {
+        if (CellShown(rowStart + column * 2)) {
+            ++column;
+            continue;
+        }
+        MoveTo(OriginRow + row, OriginColumn + column);
+        while (column < ScreenColumns) {
+            int offset = rowStart + column * 2;
+            if (!CellShown(offset)) {
+                OutputCell(VideoMemory[offset], VideoMemory[offset + 1]);
+                ++column;
+                continue;
+            }
+            // A short gap of cells in the look in force costs a byte each; a move costs 3 or more.
+            constexpr int LongestGap = 3;
+            int gapEnd = column;
+            while (gapEnd < ScreenColumns && gapEnd - column < LongestGap && CellShown(rowStart + gapEnd * 2) &&
+                   SameLookAsLast(VideoMemory[rowStart + gapEnd * 2], VideoMemory[rowStart + gapEnd * 2 + 1])) {
+                ++gapEnd;
+            }
+            if (gapEnd >= ScreenColumns || CellShown(rowStart + gapEnd * 2)) break;
+            for (; column < gapEnd; ++column) OutputCell(VideoMemory[rowStart + column * 2], VideoMemory[rowStart + column * 2 + 1]);
+        }
+    }
 }
 
 }  // namespace
 
 void PrepareScreenPresenter(ColourDepth depth, bool unicodeGlyphs) {
-    UnicodeGlyphs = unicodeGlyphs;
-    // With 8 colours pair 0 must be light grey on black, not the terminal's own colours.
-    if (depth == EightColours) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int attribute = 0; attribute < 256; ++attribute) {
-        CellLook look = LookOfAttribute(uint8_t(attribute), depth);
-        int pair = ColourPairOfLook(look, depth);
-        if (pair > 0) init_pair(short(pair), short(look.foreground), short(look.background));
-        AttributeStyles[attribute] = {CursesAttributes(look), short(pair), look.hidden};
+    PrepareTerminalLook(depth);
+    for (int attribute = 0; attribute < 256; ++attribute) Looks[attribute] = LookOfAttribute(uint8_t(attribute), depth);
+    for (int code = 0; code < 256; ++code) Glyphs[code] = GlyphOf(uint8_t(code), unicodeGlyphs);
+    CopyCapability(HideCursor, CapabilityText("civis"));
+    CopyCapability(ShowCursor, CapabilityText("cnorm"));
+    OutputText(CapabilityText("smcup"));  // the alternate screen, where there is one
+    OutputText(CapabilityText("enacs"));  // the line-drawing set made ready for smacs
+    OutputText(CapabilityText("smkx"));   // the keypad's keys send what terminfo names
+    RepaintDue = true;
+}
+
+void ComposeScreen() {
+    if (TakeResize()) RepaintDue = true;
+    if (RepaintDue) {
+        RepaintDue = false;
+        ReadWindowSize();
+        ShownValid = false;
+        NoticeShown = false;
+        ForgetCursor();
+        ForgetTerminalLook();
+        LookKnown = false;
+        if (!TerminalTooSmall()) {
+            SetCursorShown(false);
+            ClearWindow();
+        }
     }
-    RepaintWholeScreen();
+    if (TerminalTooSmall()) {
+        ComposeSizeNotice();
+        return;
+    }
+    bool cursorShown = !CursorHidden();
+    // The program's cursor where it stands; a hidden one on the focus, for a screen reader.
+    int row = OriginRow + (cursorShown ? ConsoleCursorRow : ConsoleFocusRow) - 1;
+    int column = OriginColumn + (cursorShown ? ConsoleCursorColumn : ConsoleFocusColumn) - 1;
+    bool cellsShown = ShownValid && std::memcmp(ShownVideo, VideoMemory, VideoBytes) == 0;
+    if (cellsShown && CursorAtRow == row && CursorAtColumn == column && CursorShown == (cursorShown ? 1 : 0)) return;
+    if (!cursorShown) SetCursorShown(false);
+    for (int r = 0; r < ScreenRows; ++r) ComposeRow(r);
+    std::memcpy(ShownVideo, VideoMemory, VideoBytes);
+    ShownValid = true;
+    MoveTo(row, column);
+    SetCursorShown(cursorShown);
 }
 
 void PresentScreen() {
-    // A resize noticed inside refresh changes LINES and COLS; then draw once more at the new size.
-    for (int pass = 0; pass < 2; ++pass) {
-        if (LINES != ShownLines || COLS != ShownColumns) {
-            clear();
-            ShownLines = LINES;
-            ShownColumns = COLS;
-        }
-        if (TerminalTooSmall()) {
-            DrawSizeNotice();
-        } else {
-            DrawVideoMemory();
-        }
-        refresh();
-        if (LINES == ShownLines && COLS == ShownColumns) return;
-    }
+    ComposeScreen();
+    if (OutputPending() > 0) FlushOutput();
 }
 
-void RepaintWholeScreen() {
-    ShownLines = -1;
-    ShownColumns = -1;
-}
+bool TerminalTooSmall() { return Rows < ScreenRows || Columns < ScreenColumns; }
 
-bool TerminalTooSmall() { return LINES < ScreenRows || COLS < ScreenColumns; }
+int WindowRows() { return Rows; }
+int WindowColumns() { return Columns; }
+int ScreenOriginRow() { return OriginRow; }
+int ScreenOriginColumn() { return OriginColumn; }

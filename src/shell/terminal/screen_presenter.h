@@ -1,20 +1,29 @@
 #pragma once
-// Shows the video buffer on the terminal: every cell with its glyph and explicit colours, the
-// cursor at its place and in its shape. ncurses sends only the cells that changed. While the
-// terminal is smaller than 80 x 25 a one-line notice stands instead; a resize repaints it all.
+// Shows the video buffer on the terminal: only the cells that differ from what the terminal
+// shows, each changed run after one cursor move, each change of look in one sequence, no reset
+// at the end, the whole frame in one write; nothing at all when neither the buffer nor the
+// cursor changed. The screen stands centred in a larger window, its margin black. The hidden
+// cursor rests on the focus. While the window is smaller than 80 x 25 a one-line notice stands
+// instead; every resize repaints it all.
 #include "shell/terminal/attribute_map.h"
 
-extern bool UnicodeGlyphs;  // set by PrepareScreenPresenter, read by the screen presenter
-
-// Sets up the colour pairs and the look of all 256 attributes; after colours have started.
+// Sets up the look of all 256 attributes and the glyphs, enters the full screen (alternate
+// screen, line-drawing set, keypad keys) and asks for a full repaint; after setupterm.
 // Without Unicode glyphs the cells are drawn with ASCII and line-drawing stand-ins.
 void PrepareScreenPresenter(ColourDepth depth, bool unicodeGlyphs);
 
-// Sends the video buffer, or the size notice, and the cursor to the terminal.
-void PresentScreen();
+// Appends the frame (the changes, or the size notice, and the cursor) to the terminal's output
+// without sending it.
+void ComposeScreen();
 
-// Makes the next presentation redraw the whole terminal (after a resize).
-void RepaintWholeScreen();
+// Composes the frame and sends it, with whatever else waits in the output, in one write.
+void PresentScreen();
 
 // True while the terminal is smaller than 80 x 25.
 bool TerminalTooSmall();
+
+// The window's size as last read, and where the screen's top-left cell stands in it (from 0).
+int WindowRows();
+int WindowColumns();
+int ScreenOriginRow();
+int ScreenOriginColumn();

@@ -3,43 +3,47 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
-#include <termios.h>
+#include <cstring>
 #include <unistd.h>
 
 #include "shell/dos.h"
-#include "shell/terminal/ncurses_wide.h"
 #include "shell/terminal/screen_presenter.h"
+#include "shell/terminal/terminal_capabilities.h"
+#include "shell/terminal/terminal_output.h"
 
-bool CursesRunning = false;  // set by StartConsole and RestoreTerminal, read by Halt and RestoreTerminal
+bool FullScreenRunning = false;  // set by StartConsole and RestoreTerminal, read by Halt
+termios SavedModes;              // set by GuardTerminal, read by RestoreTerminal and RestoreFromSignal
+bool ModesSaved = false;         // set by GuardTerminal, read by RestoreTerminal and RestoreFromSignal
 
 namespace {
 
+// The signals whose default action ends the program and that a handler can catch.
 constexpr int GuardedSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int GuardedCount = int(sizeof GuardedSignals / sizeof GuardedSignals[0]);
 
 struct sigaction PreviousActions[GuardedCount];  // set by GuardTerminal, read by RestoreFromSignal
-termios SavedModes;                               // set by GuardTerminal, read by RestoreFromSignal
-bool ModesSaved = false;                          // set by GuardTerminal, read by RestoreFromSignal
-char RestoreSequence[512];                        // set by PrepareSignalRestore, read by RestoreFromSignal
-int RestoreLength = 0;                            // set by PrepareSignalRestore, read by RestoreFromSignal
-volatile sig_atomic_t FullScreen = 0;             // set by PrepareSignalRestore and RestoreTerminal, read by RestoreFromSignal
+char RestoreSequence[512];                        // set by PrepareRestoreSequence, read by WriteRestore
+int RestoreLength = 0;                            // set by PrepareRestoreSequence, read by WriteRestore
+volatile sig_atomic_t FullScreen = 0;             // set by PrepareRestoreSequence and WriteRestore
 
-// Appends a terminfo string without its padding marks ("$<2>", "$<5*/>"), which are delays a
-// terminal of today does not need and would otherwise show as text.
-void AppendCapability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
-    for (const char* at = value; *at != 0; ++at) {
-        if (at[0] == '$' && at[1] == '<') {
-            const char* end = at + 2;
-            while (*end != 0 && *end != '>') ++end;
-            if (*end == '>') {
-                at = end;
-                continue;
-            }
-        }
+void AppendRestore(const char* bytes) {
+    if (bytes == nullptr) return;
+    for (const char* at = bytes; *at != 0; ++at) {
         if (RestoreLength < int(sizeof RestoreSequence)) RestoreSequence[RestoreLength++] = *at;
     }
+}
+
+// Only async-signal-safe calls: a signal handler runs this too.
+void WriteRestore() {
+    if (FullScreen) {
+        std::atomic_signal_fence(std::memory_order_acquire);
+        FullScreen = 0;
+        ssize_t written = write(STDOUT_FILENO, RestoreSequence, size_t(RestoreLength));
+        (void)written;  // nothing better to do on a terminal that is gone
+    }
+    // Whatever the moment: putting back the modes saved at the start does no harm before they
+    // were changed.
+    if (ModesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
 }
 
 bool IsFault(int signalNumber) {
@@ -47,15 +51,7 @@ bool IsFault(int signalNumber) {
 }
 
 void RestoreFromSignal(int signalNumber, siginfo_t* info, void*) {
-    if (FullScreen) {
-        std::atomic_signal_fence(std::memory_order_acquire);
-        FullScreen = 0;
-        ssize_t written = write(STDOUT_FILENO, RestoreSequence, size_t(RestoreLength));
-        (void)written;  // nothing better to do on a terminal that is gone
-    }
-    // Whatever the moment: newterm changes the modes before it returns, and putting back the
-    // modes saved at the start does no harm before that or after endwin.
-    if (ModesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+    WriteRestore();
     for (int i = 0; i < GuardedCount; ++i) {
         if (GuardedSignals[i] == signalNumber) sigaction(signalNumber, &PreviousActions[i], nullptr);
     }
@@ -83,29 +79,28 @@ void GuardTerminal() {
     std::atexit(RestoreAtExit);
 }
 
-void PrepareSignalRestore() {
+void PrepareRestoreSequence(const char* toneDefaults) {
     RestoreLength = 0;
-    AppendCapability("sgr0");   // plain attributes
-    AppendCapability("cnorm");  // the cursor visible in its normal shape
-    AppendCapability("rmkx");   // the cursor keys back in normal mode
-    AppendCapability("rmcup");  // the normal screen back, as it was before the program
+    AppendRestore(CapabilityText("sgr0"));   // plain attributes
+    AppendRestore(CapabilityText("cnorm"));  // the cursor visible in its normal shape
+    AppendRestore(CapabilityText("rmkx"));   // the cursor keys back in normal mode
+    AppendRestore(CapabilityText("rmcup"));  // the normal screen back, as it was before the program
+    AppendRestore(toneDefaults);             // the bell's own pitch and length
     // The sequence is complete in memory before a handler can see FullScreen set.
     std::atomic_signal_fence(std::memory_order_release);
     FullScreen = 1;
 }
 
 void RestoreTerminal() {
-    if (CursesRunning) {
-        CursesRunning = false;
-        endwin();
-    }
-    // Only now: a signal that comes while endwin is at work still gives the terminal back.
-    FullScreen = 0;
+    FullScreenRunning = false;
+    // What the last frame left unsent goes first, then the way back.
+    if (FullScreen) FlushOutput();
+    WriteRestore();
 }
 
 void Halt(int code) {
     // The last frame reaches the terminal first: the orderly exit clears the screen before it halts.
-    if (CursesRunning) PresentScreen();
+    if (FullScreenRunning) PresentScreen();
     RestoreTerminal();
     std::exit(code);
 }

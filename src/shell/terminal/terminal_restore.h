@@ -1,17 +1,22 @@
 #pragma once
 // Giving the terminal back in its normal mode on every way out: Halt, exit, Ctrl-Break, the end
 // of input, and the signals that end the program (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT and
-// the faults). A signal handler may not call ncurses, so it writes sequences prepared at start
-// and puts back the terminal modes saved before ncurses changed them.
+// the faults). One sequence of bytes, prepared at the start, and the line settings saved before
+// the program changed them serve every way out, a signal handler's included.
+#include <termios.h>
 
-extern bool CursesRunning;  // set by StartConsole and RestoreTerminal, read by Halt and RestoreTerminal
+extern bool FullScreenRunning;  // set by StartConsole and RestoreTerminal, read by Halt
+extern termios SavedModes;      // set by GuardTerminal: the line settings the program found
+extern bool ModesSaved;         // set by GuardTerminal
 
-// Saves the terminal modes, installs the signal handlers and the exit hook; before ncurses starts.
+// Saves the terminal modes, installs the signal handlers and the exit hook; before anything
+// changes the terminal.
 void GuardTerminal();
 
-// Prepares what a signal handler writes to leave the full-screen mode; right after newterm,
-// before ncurses has sent anything.
-void PrepareSignalRestore();
+// Prepares what leaves the full-screen mode (plain attributes, the cursor shown, the cursor keys
+// in normal mode, the normal screen, the tone's defaults), then arms it; after setupterm, before
+// the first byte goes to the terminal.
+void PrepareRestoreSequence(const char* toneDefaults);
 
-// Ends ncurses: the normal screen, modes and cursor come back. Does nothing the second time.
+// Sends the prepared sequence and puts back the line settings. Does nothing the second time.
 void RestoreTerminal();

@@ -10,7 +10,5 @@
 bool TerminalTypeKnown(const char* type) {
     int status = 0;
     // With a status to fill, setupterm reports an unknown type instead of printing and exiting.
-    if (setupterm(type, STDOUT_FILENO, &status) != OK) return false;
-    del_curterm(cur_term);  // newterm sets the terminal up again, for its own screen
-    return true;
+    return setupterm(type, STDOUT_FILENO, &status) == OK;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Whether this system has a description of a terminal type, asked before ncurses starts: a
-// failed newterm leaves its half-made screen allocated, which a leak checker reports at exit.
+// The terminal's description, looked up once before anything is sent: terminfo's entry for the
+// type, kept for the whole run (terminal_capabilities.h reads it).
 
-// True when the terminal type is known; it is looked up for the terminal on standard output.
+// True when the terminal type is known; its description is then loaded for the terminal on
+// standard output.
 bool TerminalTypeKnown(const char* type);

@@ -8,6 +8,8 @@ int ConsoleCursorColumn = 1;            // set by MoveCursor and ClearScreen, re
 int ConsoleCursorRow = 1;               // set by MoveCursor and ClearScreen, read by the screen presenter
 uint16_t ConsoleCursorShape = 0x0607;   // set by BiosSetCursorShape, read by the screen presenter
 uint8_t DisplayVideoMode = 3;           // set by StartConsole, read by BiosVideoMode
+int ConsoleFocusColumn = 1;             // set by MarkFocus and ClearScreen, read by the screen presenter
+int ConsoleFocusRow = 1;                // set by MarkFocus and ClearScreen, read by the screen presenter
 
 namespace {
 
@@ -41,6 +43,8 @@ void ClearScreen() {
     FillScreen(ConsoleAttribute);
     ConsoleCursorColumn = 1;
     ConsoleCursorRow = 1;
+    ConsoleFocusColumn = 1;
+    ConsoleFocusRow = 1;
 }
 
 int CursorColumn() { return ConsoleCursorColumn; }
@@ -50,6 +54,12 @@ void MoveCursor(int column, int row) {
     if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
     ConsoleCursorColumn = column;
     ConsoleCursorRow = row;
+}
+
+void MarkFocus(int column, int row) {
+    if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
+    ConsoleFocusColumn = column;
+    ConsoleFocusRow = row;
 }
 
 uint16_t BiosGetCursorShape() { return ConsoleCursorShape; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "shell/terminal/attribute_map.h"
 
@@ -64,38 +65,25 @@ TEST(AttributeMap, EachAttributeLooksAsThePcShowsIt) {
     }
 }
 
-// Colours that differ must never share a pair, and every pair must lie in the range set up.
-TEST(AttributeMap, DistinctColoursGetDistinctPairsInRange) {
+// Every foreground on every background keeps a look of its own: 16 x 8 with 16 colours, 8 x 8
+// (bold standing for bright) with 8, and only ANSI colours in range.
+TEST(AttributeMap, DistinctColoursKeepDistinctLooks) {
     struct DepthCase {
         ColourDepth depth;
-        int lowest, highest;
+        int highestForeground;
         size_t combinations;
     };
-    for (DepthCase d : {DepthCase{SixteenColours, 1, 128, 128}, DepthCase{EightColours, 0, 63, 64}}) {
-        std::set<std::pair<int, int>> colours;
-        std::set<int> pairs;
-        for (int attribute = 0; attribute < 256; ++attribute) {
+    for (DepthCase d : {DepthCase{SixteenColours, 15, 128}, DepthCase{EightColours, 7, 128}}) {
+        std::set<std::tuple<int, int, bool>> looks;
+        for (int attribute = 0; attribute < 128; ++attribute) {
             CellLook look = LookOfAttribute(uint8_t(attribute), d.depth);
-            int pair = ColourPairOfLook(look, d.depth);
-            EXPECT_GE(pair, d.lowest);
-            EXPECT_LE(pair, d.highest);
-            colours.insert({look.foreground, look.background});
-            pairs.insert(pair);
+            EXPECT_GE(look.foreground, 0);
+            EXPECT_LE(look.foreground, d.highestForeground);
+            EXPECT_GE(look.background, 0);
+            EXPECT_LE(look.background, 7);
+            looks.insert({look.foreground, look.background, look.bold});
         }
-        EXPECT_EQ(colours.size(), d.combinations);
-        EXPECT_EQ(pairs.size(), d.combinations);
-    }
-}
-
-TEST(AttributeMap, EightColourPairZeroIsLightGreyOnBlack) {
-    EXPECT_EQ(ColourPairOfLook(LookOfAttribute(0x07, EightColours), EightColours), 0);
-    EXPECT_EQ(ColourPairOfLook(LookOfAttribute(0x87, EightColours), EightColours), 0);
-    EXPECT_NE(ColourPairOfLook(LookOfAttribute(0x70, EightColours), EightColours), 0);
-}
-
-TEST(AttributeMap, MonochromeUsesNoColourPair) {
-    for (int attribute = 0; attribute < 256; ++attribute) {
-        EXPECT_EQ(ColourPairOfLook(LookOfAttribute(uint8_t(attribute), MonochromeDisplay), MonochromeDisplay), 0);
+        EXPECT_EQ(looks.size(), d.combinations);
     }
 }
 

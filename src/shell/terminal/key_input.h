@@ -1,0 +1,12 @@
+#pragma once
+// The bytes typed at the terminal, each with the time it arrived, read whenever the program
+// waits (for a key, a delay, a tone) and decoded into the PC's keys only when a key is asked
+// for: so an Esc typed 60 ms before "O" and a letter is three keys even when all three arrived
+// during a tone, and a cursor key's bytes that arrive together are one key.
+
+// True while the queue of typed bytes has room; a full queue leaves further bytes to the terminal.
+bool TypedRoomLeft();
+
+// Reads what the terminal has for us (after a wait reported input) into the queue. The end of
+// input (the terminal gone) gives the terminal back and ends the program with code 1.
+void ReadTypedBytes();
