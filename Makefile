@@ -5,7 +5,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: all deps build asan check unit e2e demo clean
+.PHONY: all deps build asan check unit e2e bench demo clean
 
 all: build
 
@@ -42,6 +42,10 @@ unit: build
 
 e2e: build
 	ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
+
+# Not part of check: figures to read, measured on this machine (see README, Performance).
+bench: build
+	$(BUILD)/bench/quillora_bench
 
 demo: build
 	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo

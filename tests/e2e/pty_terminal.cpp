@@ -304,6 +304,20 @@ bool PtyTerminal::Pump(int waitMs) {
     return output_.size() + stdout_.size() + stderr_.size() != before;
 }
 
+long PtyTerminal::SendAndTimeFirstReply(const std::string& bytes, int timeoutMs) {
+    if (master_ < 0) return -1;
+    Clock::time_point sent = Clock::now();
+    WriteAll(master_, bytes);
+    pollfd reply{master_, POLLIN, 0};
+    int ready = poll(&reply, 1, timeoutMs);
+    Clock::time_point answered = Clock::now();
+    Pump(0);
+    if (ready <= 0) return -1;
+    return long(std::chrono::duration_cast<std::chrono::microseconds>(answered - sent).count());
+}
+
+pid_t PtyTerminal::Pid() const { return pid_; }
+
 void PtyTerminal::Reap() {
     if (ended_ || pid_ <= 0) return;
     int status = 0;

@@ -98,6 +98,11 @@ public:
     testing::AssertionResult WaitForExit(int timeoutMs = PtyDefaultTimeoutMs);
     // Reads whatever the program wrote within the time; true when something came.
     bool Pump(int waitMs);
+    // Writes the bytes and waits for the program's first byte in answer; returns the
+    // microseconds between the two, or -1 after the timeout. What arrives is read as by Pump.
+    long SendAndTimeFirstReply(const std::string& bytes, int timeoutMs = PtyDefaultTimeoutMs);
+    // The program's process id (for /proc), -1 before the start.
+    pid_t Pid() const;
 
     // Keys, each written to the terminal in one piece, encoded for the modes the program set.
     void SendKey(PtyKey key);

@@ -31,13 +31,23 @@ void ConsiderRepeated(Move& best, const char* step, int count) {
     best.length = stepLength * count;
 }
 
-}  // namespace
-
-void OutputCursorMove(int fromRow, int fromColumn, int row, int column) {
-    if (fromRow == row && fromColumn == column) return;
+Move ShortestMove(int fromRow, int fromColumn, int row, int column) {
     Move best;
     best.length = MoveRoom + 1;
+    if (fromRow == row && fromColumn == column) {
+        best.length = 0;
+        return best;
+    }
     Consider(best, CapabilityWith("cup", row, column));
+    if (fromColumn == column && fromRow >= 0) {
+        Consider(best, CapabilityWith("vpa", row));
+        if (row < fromRow) {
+            Consider(best, CapabilityWith("cuu", fromRow - row));
+            ConsiderRepeated(best, CapabilityText("cuu1"), fromRow - row);
+        } else {
+            Consider(best, CapabilityWith("cud", row - fromRow));
+        }
+    }
     if (fromRow == row && fromColumn >= 0) {
         Consider(best, CapabilityWith("hpa", column));
         if (column < fromColumn) {
@@ -45,7 +55,19 @@ void OutputCursorMove(int fromRow, int fromColumn, int row, int column) {
             ConsiderRepeated(best, CapabilityText("cub1"), fromColumn - column);
         } else {
             Consider(best, CapabilityWith("cuf", column - fromColumn));
+            ConsiderRepeated(best, CapabilityText("cuf1"), column - fromColumn);
         }
     }
+    return best;
+}
+
+}  // namespace
+
+void OutputCursorMove(int fromRow, int fromColumn, int row, int column) {
+    Move best = ShortestMove(fromRow, fromColumn, row, column);
     if (best.length <= MoveRoom) OutputBytes(best.bytes, best.length);
+}
+
+int CursorMoveCost(int fromRow, int fromColumn, int row, int column) {
+    return ShortestMove(fromRow, fromColumn, row, column).length;
 }

@@ -45,6 +45,7 @@ uint8_t LastAttribute = 0;        // set by OutputCell: the look the terminal dr
 bool LookKnown = false;           // set by OutputCell and ForgetShownScreen
 char HideCursor[ReadyCapabilityRoom];  // civis, or empty: the cursor then stays visible
 char ShowCursor[ReadyCapabilityRoom];  // cnorm
+char ClearToLineEnd[ReadyCapabilityRoom];  // el where it erases in the current background, else empty
 
 void CopyCapability(char* into, const char* value) {
     into[0] = 0;
@@ -109,8 +110,7 @@ void OutputCell(uint8_t code, uint8_t attribute) {
 }
 
 bool SameLookAsLast(uint8_t code, uint8_t attribute) {
-    return LookKnown && attribute == LastAttribute && !Looks[attribute].hidden && !Glyphs[code].alternateSet &&
-           Glyphs[code].length == 1;
+    return LookKnown && attribute == LastAttribute && !Looks[attribute].hidden && !Glyphs[code].alternateSet;
 }
 
 bool CellShown(int offset) {
@@ -171,6 +171,20 @@ void ComposeSizeNotice() {
     ShownValid = false;
 }
 
+// True when the row from the column on is blanks in the margin's look, with more than a few of
+// them to write, and the terminal can erase to the end of the line in that look: then one el
+// does the work of the blanks (the margin to the right is the same blank).
+bool RestOfRowErases(int rowStart, int column) {
+    if (ClearToLineEnd[0] == 0) return false;
+    int toWrite = 0;
+    for (int c = column; c < ScreenColumns; ++c) {
+        int offset = rowStart + c * 2;
+        if (VideoMemory[offset] != ' ' || VideoMemory[offset + 1] != MarginAttribute) return false;
+        if (!CellShown(offset)) toWrite = c - column + 1;
+    }
+    return toWrite > int(std::strlen(ClearToLineEnd));
+}
+
 // Writes the cells of the row that differ from what the terminal shows. Unchanged cells between
 // two changes are written again when that is shorter than a move past them.
 void ComposeRow(int row) {
@@ -185,19 +199,32 @@ void ComposeRow(int row) {
         MoveTo(OriginRow + row, OriginColumn + column);
         while (column < ScreenColumns) {
             int offset = rowStart + column * 2;
+            if (RestOfRowErases(rowStart, column)) {
+                OutputLook(Looks[MarginAttribute], false);
+                LastAttribute = MarginAttribute;
+                OutputText(ClearToLineEnd);
+                return;
+            }
             if (!CellShown(offset)) {
                 OutputCell(VideoMemory[offset], VideoMemory[offset + 1]);
                 ++column;
                 continue;
             }
-            // A short gap of cells in the look in force costs a byte each; a move costs 3 or more.
-            constexpr int LongestGap = 3;
+            // A short gap of cells in the look in force is written again when its glyphs take
+            // fewer bytes than the move past it.
+            constexpr int LongestGap = 8;
             int gapEnd = column;
+            int gapBytes = 0;
             while (gapEnd < ScreenColumns && gapEnd - column < LongestGap && CellShown(rowStart + gapEnd * 2) &&
                    SameLookAsLast(VideoMemory[rowStart + gapEnd * 2], VideoMemory[rowStart + gapEnd * 2 + 1])) {
+                gapBytes += Glyphs[VideoMemory[rowStart + gapEnd * 2]].length;
                 ++gapEnd;
             }
             if (gapEnd >= ScreenColumns || CellShown(rowStart + gapEnd * 2)) break;
+            if (CursorAtRow < 0 ||
+                gapBytes > CursorMoveCost(CursorAtRow, CursorAtColumn, CursorAtRow, OriginColumn + gapEnd)) {
+                break;
+            }
             for (; column < gapEnd; ++column) OutputCell(VideoMemory[rowStart + column * 2], VideoMemory[rowStart + column * 2 + 1]);
         }
     }
@@ -211,6 +238,9 @@ void PrepareScreenPresenter(ColourDepth depth, bool unicodeGlyphs) {
     for (int code = 0; code < 256; ++code) Glyphs[code] = GlyphOf(uint8_t(code), unicodeGlyphs);
     CopyCapability(HideCursor, CapabilityText("civis"));
     CopyCapability(ShowCursor, CapabilityText("cnorm"));
+    // Monochrome erases to the terminal's own background, which is the margin's look there.
+    bool erasesInLook = depth == MonochromeDisplay || CapabilityFlag("bce");
+    CopyCapability(ClearToLineEnd, erasesInLook ? CapabilityText("el") : nullptr);
     OutputText(CapabilityText("smcup"));  // the alternate screen, where there is one
     OutputText(CapabilityText("enacs"));  // the line-drawing set made ready for smacs
     OutputText(CapabilityText("smkx"));   // the keypad's keys send what terminfo names
