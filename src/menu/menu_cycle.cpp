@@ -106,6 +106,7 @@ bool RunBarPass() {
         ++PullLeftColumn;
     }
 
+    MarkFocus(slot.Column + LeadingBlanks(slot.LabelOfs), LabelRow);
     if (PendingPasses == 0) MenuKey = ReadMenuKey();
     else --PendingPasses;
 

@@ -62,7 +62,7 @@ void DrawPullItem(uint16_t labelOfs, int16_t item, int16_t width, int16_t leftCo
     PutChars(LabelText(labelOfs), LabelLength(labelOfs));
     for (int i = LabelLength(labelOfs); i < width; ++i) PutCell(' ');
     CurrentAttribute = ColourScheme.MenuNormal;
-    if (mode == 1) MarkFocus(leftColumn, TopRow + item);
+    if (mode == 1) MarkFocus(leftColumn + LeadingBlanks(labelOfs), TopRow + item);
 }
 
 void ClosePullDown(int16_t leftColumn, int16_t width) {

@@ -194,7 +194,10 @@ void RunTest() {
     CurrentAttribute = RatingAttribute;
     GotoCell(42, 10);
     PutText(RatingText);
-    MarkFocus(42, 10);
+    // The focus on the rating's first word: the ratings begin with a blank.
+    int firstLetter = 0;
+    while (firstLetter < RatingText.length - 1 && RatingText.text[firstLetter] == ' ') ++firstLetter;
+    MarkFocus(42 + firstLetter, 10);
 
     if (whole <= WarningPercentage) {
         AlarmTone();

@@ -48,21 +48,21 @@ std::string Hex(int value) {
 
 }  // namespace
 
-std::string PatternDifferences(const PtyTerminal& terminal, Look look, bool unicode) {
+std::string PatternDifferences(const PtyTerminal& terminal, Look look, bool unicode, int left, int top) {
     std::string differences;
     int count = 0;
     for (int row = 1; row <= PatternLastRow; ++row) {
         for (int column = 1; column <= ScreenColumns; ++column) {
             PatternCell painted = PatternAt(column, row);
             ExpectedCell expected = Expect(painted.character, painted.attribute, look);
-            PtyCell shown = terminal.Cell(column, row);
+            PtyCell shown = terminal.Cell(left - 1 + column, top - 1 + row);
             char32_t glyph = shown.character == 0 ? U' ' : shown.character;
             bool glyphRight = glyph == expected.glyph;
             if (!unicode) {
                 bool ascii = painted.character >= 0x20 && painted.character < 0x7F;
                 glyphRight = ascii ? glyph == expected.glyph : IsStandIn(glyph);
             }
-            int attribute = terminal.PcAttribute(column, row, look == Look::EightColours);
+            int attribute = terminal.PcAttribute(left - 1 + column, top - 1 + row, look == Look::EightColours);
             bool coloursRight = look == Look::Monochrome ? shown.foreground == -1 && shown.background == -1
                                                          : attribute == expected.attribute;
             bool flagsRight = shown.bold == expected.bold && shown.blink == expected.blink &&

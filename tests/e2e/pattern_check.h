@@ -15,4 +15,5 @@ enum class Look {
 // Rows 1 to 22 against the picture: "" when every cell is right, else the first few
 // differences, one a line, and how many cells differ. Without Unicode glyphs a code outside
 // printable ASCII may show any ASCII or line-drawing stand-in.
-std::string PatternDifferences(const PtyTerminal& terminal, Look look, bool unicode);
+// The picture may stand anywhere in a larger window: its top-left cell at (left, top).
+std::string PatternDifferences(const PtyTerminal& terminal, Look look, bool unicode, int left = 1, int top = 1);

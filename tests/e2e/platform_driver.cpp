@@ -1,7 +1,9 @@
 // A test-only program on the terminal platform alone: it paints the picture of driver_pattern.h
 // into the video buffer, hides the cursor, and then shows on row 25 the codes of every key it
 // reads. 'q' halts with 0, 'c' shows the cursor at (40, 21) or hides it again, 't' sounds a
-// 200 ms tone. Row 23 shows the video-mode byte, and with the argument "clock" the date and time.
+// 200 ms tone, 'l' a 1000 ms tone, 'm' the alarm (440 Hz, then 350 Hz, 120 ms each), 'w' waits 5 s, 'f' puts the
+// focus on (30, 20). Row 23 shows the video-mode byte, and with the argument "clock" the date
+// and time; row 24 what the last tone or wait took.
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -15,6 +17,9 @@ namespace {
 constexpr uint16_t HiddenCursor = 0x2000;
 constexpr uint16_t LineCursor = 0x0607;
 constexpr int ToneMs = 200;
+constexpr int LongToneMs = 1000;
+constexpr int AlarmPartMs = 120;
+constexpr int LongDelayMs = 5000;
 
 void PutAt(int column, int row, uint8_t character, uint8_t attribute) {
     int at = (row - 1) * ScreenColumns * 2 + (column - 1) * 2;
@@ -60,13 +65,34 @@ long MonotonicMs() {
     return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
-void SoundTone(int count) {
+void SoundTone(int count, int milliseconds) {
     long start = MonotonicMs();
     ToneOn(440);
-    Delay(ToneMs);
+    Delay(milliseconds);
     ToneOff();
     char line[ScreenColumns + 1];
     std::snprintf(line, sizeof line, "TONE %d: %ld MS", count, MonotonicMs() - start);
+    PutLine(ToneRow, line);
+}
+
+void SoundAlarm(int count) {
+    long start = MonotonicMs();
+    ToneOn(440);
+    Delay(AlarmPartMs);
+    ToneOn(350);
+    Delay(AlarmPartMs);
+    ToneOff();
+    char line[ScreenColumns + 1];
+    std::snprintf(line, sizeof line, "TONE %d: %ld MS", count, MonotonicMs() - start);
+    PutLine(ToneRow, line);
+}
+
+void WaitLong() {
+    long start = MonotonicMs();
+    PutLine(ToneRow, "WAITING");
+    Delay(LongDelayMs);
+    char line[ScreenColumns + 1];
+    std::snprintf(line, sizeof line, "WAITED %ld MS", MonotonicMs() - start);
     PutLine(ToneRow, line);
 }
 
@@ -105,6 +131,10 @@ int main(int argc, char** argv) {
             BiosSetCursorShape(cursorShown ? LineCursor : HiddenCursor);
             if (cursorShown) MoveCursor(40, 21);
         }
-        if (std::strcmp(codes, "116") == 0) SoundTone(++tones);  // 't'
+        if (std::strcmp(codes, "116") == 0) SoundTone(++tones, ToneMs);      // 't'
+        if (std::strcmp(codes, "108") == 0) SoundTone(++tones, LongToneMs);  // 'l'
+        if (std::strcmp(codes, "109") == 0) SoundAlarm(++tones);  // 'm'
+        if (std::strcmp(codes, "119") == 0) WaitLong();           // 'w'
+        if (std::strcmp(codes, "102") == 0) MarkFocus(30, 20);   // 'f'
     }
 }
