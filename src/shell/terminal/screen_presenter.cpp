@@ -1,6 +1,7 @@
 #include "shell/terminal/screen_presenter.h"
 
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -234,6 +235,10 @@ void ComposeRow(int row) {
 
 void PrepareScreenPresenter(ColourDepth depth, bool unicodeGlyphs) {
     PrepareTerminalLook(depth);
+    termios modes{};
+    bool translated = tcgetattr(STDOUT_FILENO, &modes) != 0 ||
+                      ((modes.c_oflag & OPOST) && (modes.c_oflag & (ONLCR | OCRNL | ONOCR | ONLRET)));
+    PrepareCursorMotion(translated);
     for (int attribute = 0; attribute < 256; ++attribute) Looks[attribute] = LookOfAttribute(uint8_t(attribute), depth);
     for (int code = 0; code < 256; ++code) Glyphs[code] = GlyphOf(uint8_t(code), unicodeGlyphs);
     CopyCapability(HideCursor, CapabilityText("civis"));

@@ -9,18 +9,26 @@ namespace {
 
 constexpr int PieceRoom = 64;
 
-// The capabilities kept, each copied out of terminfo once.
+// A capability split once, at the start: the bytes that are not SGR (a character-set switch)
+// and the parameters of its one SGR sequence (ESC [ digits-and-semicolons m), which join those
+// of the other pieces of a change.
+struct LookPiece {
+    char plain[PieceRoom];
+    char parameters[PieceRoom];
+};
+
+// The capabilities kept, each read from terminfo once.
 struct LookCapabilities {
-    char reset[PieceRoom];  // sgr0
-    char bold[PieceRoom];
-    char blink[PieceRoom];
-    char reverse[PieceRoom];
-    char underline[PieceRoom];
-    char alternateOn[PieceRoom];   // smacs
-    char alternateOff[PieceRoom];  // rmacs
-    char foreground[16][PieceRoom];  // setaf 0-15 (0-7 with 8 colours)
-    char background[8][PieceRoom];   // setab 0-7
-    bool resetEndsAlternate;         // sgr0 holds rmacs
+    LookPiece reset;  // sgr0
+    LookPiece bold;
+    LookPiece blink;
+    LookPiece reverse;
+    LookPiece underline;
+    LookPiece alternateOn;     // smacs
+    LookPiece alternateOff;    // rmacs
+    LookPiece foreground[16];  // setaf 0-15 (0-7 with 8 colours)
+    LookPiece background[8];   // setab 0-7
+    bool resetEndsAlternate;   // sgr0 holds rmacs
 };
 
 // What the terminal draws with now; -1 where it is not known.
@@ -49,31 +57,11 @@ ColourDepth LookDepth = MonochromeDisplay;  // set by PrepareTerminalLook, read 
 ShownLook Shown = {};          // set by OutputLook and ForgetTerminalLook
 char AlternateSet[128];        // set by PrepareTerminalLook (from acsc), read by AlternateSetCharacter
 
-void CopyCapability(char* into, const char* value) {
-    into[0] = 0;
-    if (value != nullptr && std::strlen(value) < size_t(PieceRoom)) std::strcpy(into, value);
-}
-
-// The pieces of one change: bytes that are not SGR (a character-set switch) in their order, and
-// the parameters of the SGR pieces, sent together as one sequence at the end.
-struct LookChange {
-    char plain[4 * PieceRoom];
-    int plainLength;
-    char parameters[4 * PieceRoom];
-    int parameterLength;
-};
-
-void AppendPlain(LookChange& change, const char* bytes, int count) {
-    if (change.plainLength + count > int(sizeof change.plain)) return;
-    std::memcpy(change.plain + change.plainLength, bytes, size_t(count));
-    change.plainLength += count;
-}
-
-// Splits a piece into its one SGR sequence (ESC [ digits-and-semicolons m), whose parameters
-// join the others, and the rest, which goes out as it is.
-void AddPiece(LookChange& change, const char* piece) {
-    if (piece[0] == 0) return;
-    const char* sgr = std::strstr(piece, "\033[");
+// Splits the capability's value (nullptr: the terminal lacks it) into its piece.
+LookPiece PieceOf(const char* value) {
+    LookPiece piece = {{0}, {0}};
+    if (value == nullptr || std::strlen(value) >= size_t(PieceRoom)) return piece;
+    const char* sgr = std::strstr(value, "\033[");
     const char* end = nullptr;
     if (sgr != nullptr) {
         end = sgr + 2;
@@ -81,17 +69,39 @@ void AddPiece(LookChange& change, const char* piece) {
         if (*end != 'm') sgr = nullptr;
     }
     if (sgr == nullptr) {
-        AppendPlain(change, piece, int(std::strlen(piece)));
-        return;
+        std::strcpy(piece.plain, value);
+        return piece;
     }
-    AppendPlain(change, piece, int(sgr - piece));
-    AppendPlain(change, end + 1, int(std::strlen(end + 1)));
-    int count = int(end - (sgr + 2));
-    const char* parameters = count == 0 ? "0" : sgr + 2;  // ESC[m is ESC[0m
-    if (count == 0) count = 1;
-    if (change.parameterLength + count + 1 > int(sizeof change.parameters)) return;
+    std::memcpy(piece.plain, value, size_t(sgr - value));
+    std::strcpy(piece.plain + (sgr - value), end + 1);
+    if (end == sgr + 2) {
+        std::strcpy(piece.parameters, "0");  // ESC[m is ESC[0m
+    } else {
+        std::memcpy(piece.parameters, sgr + 2, size_t(end - (sgr + 2)));
+        piece.parameters[end - (sgr + 2)] = 0;
+    }
+    return piece;
+}
+
+// The pieces of one change: their plain bytes in their order, and their SGR parameters, sent
+// together as one sequence at the end.
+struct LookChange {
+    char plain[4 * PieceRoom];
+    int plainLength;
+    char parameters[4 * PieceRoom];
+    int parameterLength;
+};
+
+void AddPiece(LookChange& change, const LookPiece& piece) {
+    int plainLength = int(std::strlen(piece.plain));
+    if (plainLength > 0 && change.plainLength + plainLength <= int(sizeof change.plain)) {
+        std::memcpy(change.plain + change.plainLength, piece.plain, size_t(plainLength));
+        change.plainLength += plainLength;
+    }
+    int count = int(std::strlen(piece.parameters));
+    if (count == 0 || change.parameterLength + count + 1 > int(sizeof change.parameters)) return;
     if (change.parameterLength > 0) change.parameters[change.parameterLength++] = ';';
-    std::memcpy(change.parameters + change.parameterLength, parameters, size_t(count));
+    std::memcpy(change.parameters + change.parameterLength, piece.parameters, size_t(count));
     change.parameterLength += count;
 }
 
@@ -99,26 +109,27 @@ void AddPiece(LookChange& change, const char* piece) {
 
 void PrepareTerminalLook(ColourDepth depth) {
     LookDepth = depth;
-    CopyCapability(Capabilities.reset, CapabilityText("sgr0"));
-    CopyCapability(Capabilities.bold, CapabilityText("bold"));
-    CopyCapability(Capabilities.blink, CapabilityText("blink"));
-    CopyCapability(Capabilities.reverse, CapabilityText("rev"));
-    CopyCapability(Capabilities.underline, CapabilityText("smul"));
-    CopyCapability(Capabilities.alternateOn, CapabilityText("smacs"));
-    CopyCapability(Capabilities.alternateOff, CapabilityText("rmacs"));
+    Capabilities.reset = PieceOf(CapabilityText("sgr0"));
+    Capabilities.bold = PieceOf(CapabilityText("bold"));
+    Capabilities.blink = PieceOf(CapabilityText("blink"));
+    Capabilities.reverse = PieceOf(CapabilityText("rev"));
+    Capabilities.underline = PieceOf(CapabilityText("smul"));
+    Capabilities.alternateOn = PieceOf(CapabilityText("smacs"));
+    Capabilities.alternateOff = PieceOf(CapabilityText("rmacs"));
     int foregrounds = depth == SixteenColours ? 16 : depth == EightColours ? 8 : 0;
     for (int colour = 0; colour < foregrounds; ++colour) {
-        CopyCapability(Capabilities.foreground[colour], CapabilityWith("setaf", colour));
+        Capabilities.foreground[colour] = PieceOf(CapabilityWith("setaf", colour));
     }
     for (int colour = 0; colour < (foregrounds > 0 ? 8 : 0); ++colour) {
-        CopyCapability(Capabilities.background[colour], CapabilityWith("setab", colour));
+        Capabilities.background[colour] = PieceOf(CapabilityWith("setab", colour));
     }
-    Capabilities.resetEndsAlternate =
-        Capabilities.alternateOff[0] != 0 && std::strstr(Capabilities.reset, Capabilities.alternateOff) != nullptr;
+    // An rmacs that is not SGR (SI, ESC ( B) stands among sgr0's plain bytes when sgr0 holds it.
+    Capabilities.resetEndsAlternate = Capabilities.alternateOff.plain[0] != 0 &&
+                                      std::strstr(Capabilities.reset.plain, Capabilities.alternateOff.plain) != nullptr;
 
     std::memset(AlternateSet, 0, sizeof AlternateSet);
     const char* pairs = CapabilityText("acsc");
-    if (pairs != nullptr && Capabilities.alternateOn[0] != 0) {
+    if (pairs != nullptr && (Capabilities.alternateOn.plain[0] != 0 || Capabilities.alternateOn.parameters[0] != 0)) {
         for (const char* at = pairs; at[0] != 0 && at[1] != 0; at += 2) {
             if ((unsigned char)at[0] < 128) AlternateSet[(unsigned char)at[0]] = at[1];
         }

@@ -1,6 +1,6 @@
 #pragma once
 // The terminal's line settings while the program runs: raw input (every key a byte at once, no
-// echo, no signal keys, no flow control, Enter as 13) with output processing left as it was.
+// echo, no signal keys, no flow control, Enter as 13) and output sent as it is.
 #include <termios.h>
 
 // Turns the settings the program found into the ones it runs with. The one place that decides
