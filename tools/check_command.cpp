@@ -171,10 +171,18 @@ bool CheckShared(Report& report, const fs::path& directory, const char* name, gi
     }
     if (modeFine && geteuid() == 0) {
         int failure = TryAsGroup(path, group, status.st_uid);
-        if (failure != 0)
+        if (failure != 0) {
             report.Finding(path, "an account of the group " + GroupName(group) + " cannot open it for writing (" +
                                      (failure == 250 ? std::string("could not become one") : std::strerror(failure)) +
                                      "): check the directories above it (chmod g+rx)");
+            modeFine = false;
+        }
+    }
+    if (modeFine) {
+        std::string members = GroupMembers(group);
+        report.out << path << ": appendable by the group " << GroupName(group)
+                   << (members.empty() ? "" : " (" + members + ")")
+                   << "; accounts outside it get \"File access denied\" at the end of a test\n";
     }
     return true;
 }

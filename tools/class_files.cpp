@@ -55,3 +55,13 @@ std::string GroupName(gid_t group) {
     if (getgrgid_r(group, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->gr_name;
     return std::to_string(group);
 }
+
+std::string GroupMembers(gid_t group) {
+    char buffer[16384];
+    struct group entry {};
+    struct group* found = nullptr;
+    std::string members;
+    if (getgrgid_r(group, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return members;
+    for (char** member = found->gr_mem; *member != nullptr; ++member) members += (members.empty() ? "" : ", ") + std::string(*member);
+    return members;
+}

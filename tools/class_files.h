@@ -21,3 +21,6 @@ gid_t DirectoryGroup(const std::string& directory);
 
 // The group's name, or its number when it has none.
 std::string GroupName(gid_t group);
+
+// The accounts listed as members of the group, comma-separated ("" when none are).
+std::string GroupMembers(gid_t group);
