@@ -32,6 +32,11 @@ constexpr uint16_t TestPullDownListOfs = MenuListEnd(OpenPullDownListOfs);
 constexpr uint16_t ExitPullDownListOfs = MenuListEnd(TestPullDownListOfs);
 static_assert(MenuListEnd(ExitPullDownListOfs) == sizeof MenuTexts, "the lists fill the area");
 
+// How DrawBarLabel and DrawPullItem show a label: the selected one highlighted, the others plain.
+// Every mode from 2 up is plain, so a caller may pass an item number and get item 1 highlighted.
+constexpr int HighlightedLabel = 1;
+constexpr int PlainLabel = 2;
+
 constexpr int MaxBarItems = 8;   // room in BarSlots
 constexpr int MaxPullItems = 8;  // room in PullSlots
 

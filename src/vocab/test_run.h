@@ -14,4 +14,7 @@ CountedString<6> MakePercentText(int right, int asked);
 // The rating for a whole percentage, 0 to 100.
 const char* RatingFor(int wholePercentage);
 
+// The Test command: with no test loaded only shows message 105; otherwise asks the student's
+// name into FullName, asks every item setting RightCount, AskedCount, PercentText and RatingText,
+// fills ScoreRecord and has AppendScore bind ScoreLog to "QUARB.SCR" and append it.
 void RunTest();

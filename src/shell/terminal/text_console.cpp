@@ -20,7 +20,7 @@ void FillScreen(uint8_t attribute) {
 
 }  // namespace
 
-bool CursorHidden() { return (ConsoleCursorShape & 0x2000) != 0; }
+bool CursorHidden() { return (ConsoleCursorShape & HiddenCursor) != 0; }
 
 uint8_t BiosVideoMode() { return DisplayVideoMode; }
 
