@@ -58,10 +58,10 @@ extern PullDownSlot PullSlots[MaxPullItems + 1];  // set by OpenPullDown, read b
 
 extern const uint8_t* MenuTextBase;  // set by StartUp to MenuTexts (tests may point it elsewhere), read by the menu
 extern int16_t BarItemCount;         // set by StartMenuCycle, read by the cycle and EndMenuCycle
-extern int16_t CurrentBarItem;       // 1 at cycle start; moved by the bar passes
+extern int16_t CurrentBarItem;       // 1 at cycle start (StartMenuCycle); moved by the bar passes
 extern int16_t CurrentPullItem;      // 0 at cycle start; set by OpenPullDown and the pull-down passes
-extern int16_t PullItemCount;        // 0 = no pull-down open; set by OpenPullDown and ClosePullDown
-extern int16_t BarEndColumn;         // column of the bar frame's right side; set by LayOutMenuBar
+extern int16_t PullItemCount;        // 0 = no pull-down open; set by StartMenuCycle, OpenPullDown and ClosePullDown
+extern int16_t BarEndColumn;         // column of the bar frame's right side; set by LayOutMenuBar, read by the frame and OpenPullDown
 extern int16_t BarLeftColumn;        // origin of the bar frame; set by StartUp, read by DrawMenuBarFrame
 extern int16_t BarTopRow;            // set by StartUp, read by DrawMenuBarFrame
 extern uint16_t MenuCursorShape;     // set by StartMenuCycle, read by EndMenuCycle

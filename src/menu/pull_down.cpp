@@ -6,10 +6,12 @@
 #include "screen/box_window.h"
 #include "screen/colour_scheme.h"
 
-Cell PullDownSave[PullDownSaveRows][PullDownSaveCells];  // written by OpenPullDown, read by ClosePullDown
-int16_t PullLeftColumn;                                  // set by the bar passes and OpenPullDown
+int16_t PullLeftColumn;
 
 namespace {
+
+// Written by OpenPullDown, read by ClosePullDown; row 0 is screen row 4.
+Cell PullDownSave[PullDownSaveRows][PullDownSaveCells];
 
 constexpr int TopRow = 4;  // the bar frame's bottom line
 

@@ -9,7 +9,6 @@
 constexpr int PullDownSaveRows = 16;
 constexpr int PullDownSaveCells = 31;
 
-extern Cell PullDownSave[PullDownSaveRows][PullDownSaveCells];  // written by OpenPullDown, read by ClosePullDown; row 0 is screen row 4
 extern int16_t PullLeftColumn;  // the open pull-down's first label column; set by the bar passes and OpenPullDown
 
 // Saves the screen under bar item barItem's pull-down, draws it from PullLeftColumn with item 1

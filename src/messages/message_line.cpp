@@ -8,7 +8,7 @@
 #include "screen/status_line.h"
 #include "shell/console.h"
 
-MessageCode LastMessageCode = 0;  // set by every ShowMessage, read by LoadTestFile
+MessageCode LastMessageCode = 0;
 
 namespace {
 

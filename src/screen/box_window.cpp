@@ -6,8 +6,8 @@
 
 #include "screen/colour_scheme.h"
 
-Cell BoxSaveBuffer[21][81];     // written by OpenBox, read by CloseBox; row 0 is the top row
-CountedString<74> BlankLine{};  // set by StartUp to 74 blanks, read by ClearRows
+Cell BoxSaveBuffer[21][81];
+CountedString<74> BlankLine{};
 
 namespace {
 

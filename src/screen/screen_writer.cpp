@@ -8,10 +8,10 @@
 
 #include "shell/console.h"
 
-uint16_t VideoSegment = 0xB800;  // set by StartUp; read by nobody here: there is one VideoMemory
-bool ColourAdapter = true;       // set by StartUp, read by PutVideoWords and CopyVideoWords
-uint16_t ScreenOffset = 0;       // set by GotoCell and PutCell, read by PutCell and the copies
-uint16_t CurrentAttribute = 0;   // set by every drawer, read by PutCell
+uint16_t VideoSegment = 0xB800;
+bool ColourAdapter = true;
+uint16_t ScreenOffset = 0;
+uint16_t CurrentAttribute = 0;
 
 namespace {
 
