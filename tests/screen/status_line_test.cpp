@@ -9,13 +9,9 @@
 #include "screen/status_line.h"
 #include "screen_state.h"
 #include "shell/console.h"
+#include "test_support.h"
 
 namespace {
-
-template <int N>
-std::string AsString(const CountedString<N>& text) {
-    return std::string(text.text, text.text + text.length);
-}
 
 class StatusLineTest : public ::testing::Test {
 protected:
