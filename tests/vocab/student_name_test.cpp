@@ -17,12 +17,6 @@ namespace {
 
 CountedString<40> Name(const std::string& text) { return MakeText<40>(text.c_str()); }
 
-std::string Cells(int column, int row, int count) {
-    std::string cells;
-    for (int i = 0; i < count; ++i) cells += char(CellCharacter(column + i, row));
-    return cells;
-}
-
 class StudentNameTest : public ::testing::Test {
 protected:
     void SetUp() override {

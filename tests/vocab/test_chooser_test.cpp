@@ -28,13 +28,6 @@ std::string Record(const std::string& question, char answer) {
     return TestRecord(question, {"choice 1", "choice 2", "choice 3", "choice 4"}, std::string(1, answer));
 }
 
-// count cells of the screen from (column, row) as their code page 437 bytes.
-std::string Cells(int column, int row, int count) {
-    std::string cells;
-    for (int i = 0; i < count; ++i) cells += char(CellCharacter(column + i, row));
-    return cells;
-}
-
 class TestChooserTest : public ::testing::Test {
 protected:
     TempDirectory scratch{"chooser"};
