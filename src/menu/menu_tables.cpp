@@ -5,7 +5,7 @@
 
 MenuBarSlot BarSlots[MaxBarItems + 1];
 PullDownSlot PullSlots[MaxPullItems + 1];
-const uint8_t* MenuTextBase;               // set by StartUp, read by the menu
+const uint8_t* MenuTextBase;
 int16_t BarItemCount;
 int16_t CurrentBarItem;
 int16_t CurrentPullItem;
