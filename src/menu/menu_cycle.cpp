@@ -14,7 +14,21 @@
 
 namespace {
 
-int16_t PendingPasses;  // one of the pass values above; set by the bar and pull-down passes, read by the bar pass
+// The values of PendingPasses: how many bar passes still act on the key they already have
+// instead of reading one. Their numbers matter, since each such pass counts down by one.
+// Nothing pending: the next bar pass reads a key.
+constexpr int16_t NoPassPending = 0;
+// The pass that counted down to 1 opens the selected item's pull-down without a key, as Enter
+// would; for an item without one, the next pass counts down to 0 and acts on no key.
+constexpr int16_t PassOpensPullDown = 1;
+// Set by a bar hot key, or counted down to from 3: the pass ends on NoKey and opens nothing, so
+// the newly selected item is only highlighted.
+constexpr int16_t PassSelectsOnly = 2;
+// Set by Left or Right in a pull-down, which closes it: the next bar pass moves along the bar by
+// that same key, and the pass after it opens the neighbour's pull-down.
+constexpr int16_t PassRepeatsKey = 3;
+
+int16_t PendingPasses;  // one of the values above; set by the bar and pull-down passes, read by the bar pass
 uint8_t MenuKey;        // the key being acted on, upper-cased; set by the passes, read by MenuCycle
 int16_t PullWidth;      // W of the open pull-down, kept for the rest of the cycle; set by the bar pass
 

@@ -18,20 +18,6 @@ inline constexpr CharSet NoRedrawKeys = [] {
     return set;
 }();
 
-// The values of the cycle's pending-pass count: how many bar passes still act on the key they
-// already have instead of reading one. Their numbers matter, since each pass counts down by one.
-// Nothing pending: the next bar pass reads a key.
-constexpr int16_t NoPassPending = 0;
-// The pass that counted down to 1 opens the selected item's pull-down without a key, as Enter
-// would; an item without one just counts on to 0.
-constexpr int16_t PassOpensPullDown = 1;
-// Set by a bar hot key, or counted down from 3: the pass ends on NoKey and opens nothing, so the
-// freshly selected item is only highlighted.
-constexpr int16_t PassSelectsOnly = 2;
-// Set by Left or Right in a pull-down, which closes it: the next bar pass moves along the bar by
-// that same key, and two passes later the neighbour's pull-down opens.
-constexpr int16_t PassRepeatsKey = 3;
-
 // Draws the clock and the active bar, then acts on keys until Esc on the bar or a command ends
 // the cycle; leaves the bar plain and the pull-down closed.
 void MenuCycle();
