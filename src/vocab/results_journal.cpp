@@ -13,9 +13,9 @@
 #include "vocab/test_file.h"
 #include "vocab/test_run.h"
 
-RecordFile Journal = {"", 0, -1};     // bound and opened by AppendJournalLine, closed before it returns
-char JournalLine[JournalLineRoom];    // set by MakeJournalLine, read by AppendJournalLine
-int JournalLineLength = 0;            // set by MakeJournalLine
+RecordFile Journal = {"", 0, -1};
+char JournalLine[JournalLineRoom];
+int JournalLineLength = 0;
 
 namespace {
 

@@ -13,7 +13,7 @@ constexpr int JournalLineRoom = 1024;
 
 extern RecordFile Journal;                  // open only inside AppendJournalLine
 extern char JournalLine[JournalLineRoom];   // set by MakeJournalLine, read by AppendJournalLine
-extern int JournalLineLength;               // bytes of JournalLine, its line feed included
+extern int JournalLineLength;               // bytes of JournalLine, its line feed included; set by MakeJournalLine
 
 // Builds the finished run's line in JournalLine from the results RunTest left (FullName,
 // TestName, the counts, PercentText, RatingText, AnswerDigits, the loaded items' answers).

@@ -7,8 +7,8 @@
 #include "shell/host.h"
 #include "vocab/results_journal.h"
 
-ScoreRecordLayout ScoreRecord = {};   // filled by RunTest, read by AppendScore
-RecordFile ScoreLog = {"", 0, -1};    // bound and opened by AppendScore, closed before it returns
+ScoreRecordLayout ScoreRecord = {};
+RecordFile ScoreLog = {"", 0, -1};
 
 namespace {
 

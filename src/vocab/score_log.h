@@ -6,7 +6,7 @@
 #include "vocab/score_record.h"
 
 extern ScoreRecordLayout ScoreRecord;  // filled by RunTest, read by AppendScore
-extern RecordFile ScoreLog;            // open only inside AppendScore
+extern RecordFile ScoreLog;            // bound and opened by AppendScore, closed before it returns
 
 // How long a finishing student waits for another process's lock on the log and the journal,
 // and the steps of that wait: between two tries the screen stays shown and Ctrl-C is looked for.

@@ -17,12 +17,12 @@
 #include "vocab/test_chooser.h"
 #include "vocab/test_file.h"
 
-int RightCount = 0;                // set by RunTest, read by RunTest
-int AskedCount = 0;                // set by RunTest, read by RunTest
-CountedString<6> PercentText = {};  // set by RunTest, read by RunTest for ScoreRecord
-CountedString<20> RatingText = {};  // set by RunTest, read by RunTest and the results journal
-CountedString<MaxTestItems> AnswerDigits = {};  // set by RunTest, read by the results journal
-long AnsweringMilliseconds = 0;                // set by RunTest, read by the results journal
+int RightCount = 0;
+int AskedCount = 0;
+CountedString<6> PercentText = {};
+CountedString<20> RatingText = {};
+CountedString<MaxTestItems> AnswerDigits = {};
+long AnsweringMilliseconds = 0;
 
 namespace {
 

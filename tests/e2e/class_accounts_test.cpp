@@ -128,8 +128,8 @@ TEST(ClassAccounts, TwoAccountsOfTheGroupAppendAnOutsiderGetsAccessDenied) {
     }
 
     EXPECT_EQ(directory.Read(ScoreLogName),
-              ScoreLogRecord(Padded("Pupil " + ann, 40), "WORDS", "TST*", "100.00") +
-                  ScoreLogRecord(Padded("Pupil " + ben, 40), "WORDS", "TST*", "100.00"));
+              ScoreRecordFor("Pupil " + ann, "WORDS", "100.00") +
+                  ScoreRecordFor("Pupil " + ben, "WORDS", "100.00"));
     EXPECT_EQ(JournalAccounts(directory.Read("QUARB.CSV")),
               (std::vector<std::string>{ann + ",Pupil " + ann, ben + ",Pupil " + ben}));
     EXPECT_EQ(directory.Read("WORDS.TST"), testBytes);

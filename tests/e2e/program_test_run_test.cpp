@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "session_fixture.h"
+#include "vocab/test_item.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ TEST(ProgramTestRun, ThreeRightOfFourRateSoSoAreLoggedAndThenWarned) {
     TempDirectory directory;
     directory.WriteFile("WORDLIST.TST", TestFileBytes(WordList));
     // Two earlier results; the log lives on from run to run.
-    const std::string earlier = ScoreLogRecord(Padded("Bo Ek", 40), "VERBS", "TST*", " 50.00") +
-                                ScoreLogRecord(Padded("Cy Lund", 40), "NOUNS2", "TST*", "100.00");
+    const std::string earlier = ScoreRecordFor("Bo Ek", "VERBS", " 50.00") +
+                                ScoreRecordFor("Cy Lund", "NOUNS2", "100.00");
     directory.WriteFile(ScoreLogName, earlier);
 
     PtyTerminal terminal;

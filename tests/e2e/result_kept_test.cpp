@@ -59,7 +59,7 @@ TEST(ResultKept, CtrlCOrAHangUpAtThePoorScoreMessageLeavesRecordAndLine) {
             EXPECT_TRUE(terminal.TerminalRestored());
         }
 
-        EXPECT_EQ(directory.ReadFile(ScoreLogName), ScoreLogRecord(Padded("Ann Lee", 40), "WORDS", "TST*", " 50.00"));
+        EXPECT_EQ(directory.ReadFile(ScoreLogName), ScoreRecordFor("Ann Lee", "WORDS", " 50.00"));
         std::string line = JournalLines(directory);
         ASSERT_TRUE(line.size() > 26 && line.back() == '\n') << line;
         EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line: " << line;
@@ -87,7 +87,7 @@ TEST(ResultKept, SighupInThePauseLeavesRecordAndLine) {
     ASSERT_TRUE(terminal.WaitForExit());
     EXPECT_EQ(terminal.TermSignal() == SIGHUP || terminal.ExitCode() == 128 + SIGHUP, true);
     EXPECT_TRUE(terminal.TerminalRestored());
-    EXPECT_EQ(directory.ReadFile(ScoreLogName), ScoreLogRecord(Padded("Cy Lund", 40), "WORDS", "TST*", "100.00"));
+    EXPECT_EQ(directory.ReadFile(ScoreLogName), ScoreRecordFor("Cy Lund", "WORDS", "100.00"));
     std::string fromAccount = LineFromAccount(JournalLines(directory));
     EXPECT_EQ(fromAccount.substr(fromAccount.find(",Cy Lund")), ",Cy Lund,WORDS,2,2,100.00,SUPER WORD SCHOLAR.,12,12");
 }
@@ -100,7 +100,7 @@ TEST(ResultKept, WithoutAJournalNoneIsCreated) {
     ASSERT_TRUE(OpenAndAnswer(terminal, "words", "Di", "11"));
     ASSERT_TRUE(AcknowledgeMessage(terminal, "Poor score indicates you should review Learn section"));
     ASSERT_TRUE(terminal.WaitUntil([&] { return PullDownClosed(terminal, TestPullDown); }, "the bar after the run"));
-    EXPECT_EQ(directory.ReadFile(ScoreLogName), ScoreLogRecord(Padded("Di", 40), "WORDS", "TST*", " 50.00"));
+    EXPECT_EQ(directory.ReadFile(ScoreLogName), ScoreRecordFor("Di", "WORDS", " 50.00"));
     EXPECT_FALSE(std::filesystem::exists(directory.Path() + "/QUARB.CSV"));
 }
 

@@ -76,10 +76,10 @@ TEST_F(ClassFixture, NewClassSetsUpADirectoryCheckFindsReady) {
                               "class: ready, 1 test, 0 results logged\n");
 
     // Run again over a class already there, the files are left as they are.
-    WriteFileBytes("class/QUARB.SCR", ScoreBytes("Ann", "WORDS", "100.00"));
+    WriteFileBytes("class/QUARB.SCR", ScoreRecordFor("Ann", "WORDS", "100.00"));
     std::ostringstream again, againErr;
     EXPECT_EQ(CreateClass("class", "", again, againErr), 0);
-    EXPECT_EQ(ReadFileBytes("class/QUARB.SCR"), ScoreBytes("Ann", "WORDS", "100.00"));
+    EXPECT_EQ(ReadFileBytes("class/QUARB.SCR"), ScoreRecordFor("Ann", "WORDS", "100.00"));
 }
 
 TEST_F(ClassFixture, NewClassRefusesAnUnknownGroupAndALinkForTheDirectory) {
@@ -116,7 +116,7 @@ TEST_F(ClassFixture, CheckNamesEachFault) {
     put("BAD_NAME.TST", item, 0644);
     put("TWIN.TST", item, 0644);
     put("Twin.TST", item, 0644);
-    put("QUARB.SCR", ScoreBytes("Ann", "GOOD", "100.00") + ScoreBytes("Ben", "GOOD", " 50.00") + "tail", 0644);
+    put("QUARB.SCR", ScoreRecordFor("Ann", "GOOD", "100.00") + ScoreRecordFor("Ben", "GOOD", " 50.00") + "tail", 0644);
     put("QUARB.CSV", Header + "2026-12-21T09:14:03+01:00,ann,Ann,GOOD,2,2,100.00,SUPER WORD", 0664);
 
     Result result = Check("faults");

@@ -64,13 +64,13 @@ TEST_F(NewLogFixture, NeverCreatesThroughALink) {
 }
 
 TEST_F(NewLogFixture, NeverReplacesALog) {
-    WriteFileBytes("QUARB.SCR", ScoreBytes("Ann Lee", "LESSON1", " 66.67"));
+    WriteFileBytes("QUARB.SCR", ScoreRecordFor("Ann Lee", "LESSON1", " 66.67"));
     Created created = NewLog("QUARB.SCR");
     // The log is kept; the journal missing beside it is made, which is how a class gains one.
     EXPECT_EQ(created.status, 0);
     EXPECT_EQ(created.err, "QUARB.SCR: a score log is there already; it is left as it is\n");
     EXPECT_EQ(created.out, "QUARB.CSV: results journal created; every finished run adds a dated line\n");
-    EXPECT_EQ(ReadFileBytes("QUARB.SCR"), ScoreBytes("Ann Lee", "LESSON1", " 66.67"));
+    EXPECT_EQ(ReadFileBytes("QUARB.SCR"), ScoreRecordFor("Ann Lee", "LESSON1", " 66.67"));
     EXPECT_EQ(NewLog("QUARB.SCR").status, 1) << "both there: nothing to do";
 
     // The program finds the log whatever its case, so one in another case counts.

@@ -29,8 +29,8 @@ protected:
 
     // Two items, the second with an answer field no key can match (its key digit is 0).
     void LoadTwoItems() {
-        LoadTest("WORDS", {ItemRecord("Glad means?", "happy", "sad", "cold", "tall", "1"),
-                           ItemRecord("Broken answer", "a", "b", "c", "d", "7")});
+        LoadTest("WORDS", {TestRecord("Glad means?", {"happy", "sad", "cold", "tall"}, "1"),
+                           TestRecord("Broken answer", {"a", "b", "c", "d"}, "7")});
         FakeReset();
         FakeRecordScreens(true);
     }
@@ -65,7 +65,7 @@ TEST_F(JournalTest, AWholeRunLeavesItsLine) {
     // start plus half a second), not into the answering time.
     EXPECT_EQ(JournalLines(),
               "2026-12-21T09:14:16+01:00,akim,Ann Lee,WORDS,2,1,50.00,SHAMEFUL WORD WIMP!,13,10,12\n");
-    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("  Ann Lee"), "WORDS", " 50.00"));
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("  Ann Lee", "WORDS", " 50.00"));
 }
 
 // Names (and accounts) are data: a quote, a comma, or a leading sign that would start a formula
@@ -95,7 +95,7 @@ TEST_F(JournalTest, FieldsASpreadsheetCouldMisreadAreQuoted) {
     LoadTwoItems();
     WriteFileBytes(JournalName, JournalHeader);
     FakeSetAccountName("o'brien,x");
-    StoreText(FullName, Padded("Ren\x82").c_str());  // code page 437 e acute
+    StoreText(FullName, Padded("Ren\x82", 40).c_str());  // code page 437 e acute
     StoreText(TestName, "WORDS");
     MakeJournalLine();
     EXPECT_EQ(std::string(JournalLine, size_t(JournalLineLength)).substr(26, 24), "\"o'brien,x\",René,WORDS,");
@@ -107,7 +107,7 @@ TEST_F(JournalTest, NoJournalNothingCreated) {
     Run("Bo");
     EXPECT_FALSE(std::filesystem::exists(JournalName));
     EXPECT_EQ(ShownMessages(), std::vector<std::string>{PoorScoreMessage});
-    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Bo"), "WORDS", " 50.00"));
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("Bo", "WORDS", " 50.00"));
 }
 
 // A journal that cannot take the line: the log is written, no message but the run's own, the
@@ -138,7 +138,7 @@ TEST_F(JournalTest, JournalsThatCannotTakeTheLineAreLeftAsTheyWere) {
 
         EXPECT_EQ(ShownMessages(), std::vector<std::string>{PoorScoreMessage});
         EXPECT_EQ(FakeKeysLeft(), 0);
-        EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Cy"), "WORDS", " 50.00"));
+        EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("Cy", "WORDS", " 50.00"));
         EXPECT_EQ(Journal.handle, -1);
         switch (kind) {
             case Directory: EXPECT_TRUE(std::filesystem::is_empty(JournalName)); break;
@@ -163,7 +163,7 @@ TEST_F(JournalTest, JournalsThatCannotTakeTheLineAreLeftAsTheyWere) {
 // the line would fit, and it is taken back; the log, under no such limit, still gets its record.
 TEST_F(JournalTest, ALineThatDoesNotGoInWholeIsTakenBack) {
     LoadTwoItems();
-    StoreText(FullName, Padded("Flo").c_str());
+    StoreText(FullName, Padded("Flo", 40).c_str());
     int report[2];
     ASSERT_EQ(pipe(report), 0);
     pid_t child = fork();
@@ -204,7 +204,7 @@ TEST_F(JournalTest, TheResultIsKeptBeforeTheWarning) {
     EXPECT_EQ(code, 255);
     EXPECT_EQ(seenAtWarning.substr(0, 3), "62 ");
     EXPECT_NE(seenAtWarning.find(",student,Di,WORDS,2,1,"), std::string::npos) << seenAtWarning;
-    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Di"), "WORDS", " 50.00"));
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("Di", "WORDS", " 50.00"));
 
     std::filesystem::remove(ScoreLogName);
     LoadTwoItems();
