@@ -1,0 +1,149 @@
+#include "report_figures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
+// The value at a rank (from 0) of the runs counted by hundredths.
+double ValueAtRank(const std::vector<std::int64_t>& byHundredths, std::int64_t rank) {
+    std::int64_t seen = 0;
+    for (size_t hundredths = 0; hundredths < byHundredths.size(); ++hundredths) {
+        seen += byHundredths[hundredths];
+        if (seen > rank) return double(hundredths) / 100;
+    }
+    return 100;
+}
+
+void KeepNewest(std::vector<JournalRun>& runs) {
+    std::sort(runs.begin(), runs.end(), [](const JournalRun& a, const JournalRun& b) {
+        return a.utcSeconds != b.utcSeconds ? a.utcSeconds > b.utcSeconds : a.line > b.line;
+    });
+    if (runs.size() > size_t(NewestRunsKept)) runs.resize(size_t(NewestRunsKept));
+}
+
+}  // namespace
+
+int RatingOf(double percent) {
+    int whole = int(std::floor(percent + 1e-9));
+    return whole >= 95 ? 0 : whole >= 90 ? 1 : whole >= 80 ? 2 : whole >= 70 ? 3 : whole >= 60 ? 4 : 5;
+}
+
+std::int64_t MondayOf(std::int64_t day) {
+    std::int64_t sinceMonday = ((day + 3) % 7 + 7) % 7;  // 1970-01-01 was a Thursday
+    return day - sinceMonday;
+}
+
+bool PassesFilters(const JournalRun& run, const ReportFilters& filters) {
+    if (!filters.test.empty() && Upper(filters.test) != Upper(run.test)) return false;
+    if (!filters.student.empty() && Upper(run.student).find(Upper(filters.student)) == std::string::npos) return false;
+    if (filters.hasSince && run.localDay < filters.sinceDay) return false;
+    if (filters.hasUntil && run.localDay > filters.untilDay) return false;
+    return true;
+}
+
+void ReportBuilder::AddRun(const JournalRun& run) {
+    std::string testKey = Upper(run.test);
+    TestTotals& test = tests_[testKey];
+    if (test.runs == 0) test.test = run.test;
+    ++test.runs;
+    test.sum += run.percent;
+    test.students.insert(run.student);
+    ++test.byHundredths[size_t(std::clamp<long long>(std::llround(run.percent * 100), 0, 10000))];
+    int rating = 0;
+    while (rating < 5 && run.rating != JournalRatings[rating]) ++rating;
+    ++test.ratings[rating];
+
+    StudentTotals& student = students_[run.student];
+    student.student = run.student;
+    ++student.runs;
+    student.sum += run.percent;
+    if (run.utcSeconds >= student.accountTime) {
+        student.account = run.account;
+        student.accountTime = run.utcSeconds;
+    }
+    student.newest.push_back(run);
+    if (student.newest.size() >= size_t(2 * NewestRunsKept)) KeepNewest(student.newest);
+    auto& week = student.weeks[MondayOf(run.localDay)];
+    week.first += run.percent;
+    ++week.second;
+
+    auto& tallies = tallies_[testKey];
+    for (int i = 0; i < run.asked; ++i) {
+        char key = run.key[size_t(i)];
+        ItemTally& tally = tallies[{i + 1, key}];
+        tally.item = i + 1;
+        tally.key = key;
+        TallyItem(tally, run.right, run.answers[size_t(i)]);
+    }
+}
+
+std::vector<std::string> ReportBuilder::TestNames() const {
+    std::vector<std::string> names;
+    for (const auto& [key, totals] : tests_) names.push_back(totals.test);
+    return names;
+}
+
+Report ReportBuilder::Finish(bool dated, const std::map<std::string, std::string>& fileKeys) {
+    Report report;
+    report.dated = dated;
+    for (auto& [name, totals] : tests_) {
+        TestFigures figures;
+        figures.test = totals.test;
+        figures.runs = totals.runs;
+        figures.students = std::int64_t(totals.students.size());
+        figures.mean = totals.sum / double(totals.runs);
+        figures.lowest = ValueAtRank(totals.byHundredths, 0);
+        figures.highest = ValueAtRank(totals.byHundredths, totals.runs - 1);
+        figures.median = (ValueAtRank(totals.byHundredths, (totals.runs - 1) / 2) +
+                          ValueAtRank(totals.byHundredths, totals.runs / 2)) / 2;
+        std::copy(std::begin(totals.ratings), std::end(totals.ratings), figures.ratings);
+        for (size_t hundredths = 0; hundredths < totals.byHundredths.size(); ++hundredths)
+            figures.distribution[std::min<size_t>(hundredths / 1000, 9)] += totals.byHundredths[hundredths];
+        report.tests.push_back(figures);
+    }
+    for (auto& [name, totals] : students_) {
+        StudentFigures figures;
+        figures.student = totals.student;
+        figures.account = totals.account;
+        figures.runs = totals.runs;
+        figures.mean = totals.sum / double(totals.runs);
+        KeepNewest(totals.newest);
+        figures.newest = std::move(totals.newest);
+        if (dated) {
+            for (auto& [monday, week] : totals.weeks)
+                figures.weeks.push_back({monday, week.second, week.first / double(week.second)});
+        }
+        if (figures.weeks.size() >= 2) {
+            double n = double(figures.weeks.size()), sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+            for (const WeekMean& week : figures.weeks) {
+                double x = double(week.monday - figures.weeks.front().monday) / 7;
+                sumX += x, sumY += week.mean, sumXX += x * x, sumXY += x * week.mean;
+            }
+            figures.trendPerWeek = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+            figures.hasTrend = true;
+        }
+        report.students.push_back(std::move(figures));
+    }
+    for (auto& [testKey, tallies] : tallies_) {
+        auto known = fileKeys.find(testKey);
+        std::vector<ItemRow>& rows = report.items[tests_[testKey].test];
+        for (auto& [itemAndKey, tally] : tallies) {
+            ItemRow row;
+            row.figures = FiguresOf(tally);
+            if (known != fileKeys.end())
+                row.fileKey = size_t(tally.item) <= known->second.size() ? known->second[size_t(tally.item - 1)] : '-';
+            auto next = tallies.upper_bound({tally.item, '4'});
+            auto first = tallies.lower_bound({tally.item, '0'});
+            row.severalKeys = std::distance(first, next) > 1;
+            rows.push_back(row);
+        }
+    }
+    return report;
+}
