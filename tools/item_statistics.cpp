@@ -1,5 +1,6 @@
 #include "item_statistics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +24,14 @@ void GroupFigures(const ItemTally& tally, double size, bool fromTop, double& fac
         remaining -= taken;
     }
     facility = right / size;
+}
+
+// "2", "2 and 4", "1, 2 and 4".
+std::string Listed(const std::vector<int>& choices) {
+    std::string text;
+    for (size_t i = 0; i < choices.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == choices.size() ? " and " : ", ") + std::to_string(choices[i]);
+    return text;
 }
 
 }  // namespace
@@ -83,11 +92,16 @@ ItemFigures FiguresOf(const ItemTally& tally) {
     else if (figures.hasUpperLower && figures.upperLower < LowDiscrimination)
         figures.flags.push_back("discrimination below 0.1");
     int key = tally.key - '1';
+    std::vector<int> unchosen, preferred;
     for (int c = 0; c < 4; ++c) {
         if (c == key) continue;
-        if (figures.chosen[c] == 0) figures.flags.push_back("choice " + std::to_string(c + 1) + " chosen by nobody");
-        if (figures.hasUpperLower && figures.upperChosen[c] > figures.upperChosen[key] + 1e-9)
-            figures.flags.push_back("upper group prefers choice " + std::to_string(c + 1));
+        if (figures.chosen[c] == 0) unchosen.push_back(c + 1);
+        if (figures.hasUpperLower && figures.upperChosen[c] > figures.upperChosen[key] + 1e-9) preferred.push_back(c + 1);
     }
+    if (!unchosen.empty())
+        figures.flags.push_back((unchosen.size() == 1 ? "choice " : "choices ") + Listed(unchosen) + " chosen by nobody");
+    if (!preferred.empty())
+        figures.flags.push_back("the upper group took " + std::string(preferred.size() == 1 ? "choice " : "choices ") +
+                                Listed(preferred) + " more often than the key");
     return figures;
 }

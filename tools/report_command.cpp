@@ -25,11 +25,11 @@ std::string Upper(std::string text) {
 
 // The file in the directory as the program finds it: the exact name first, then any spelling.
 std::string FindInDirectory(const std::string& directory, const std::string& name) {
-    std::string path = JoinPath(directory, name);
+    std::string path = directory == "." ? name : JoinPath(directory, name);
     struct stat status {};
     if (lstat(path.c_str(), &status) == 0) return path;
     std::string twin = OtherCaseName(directory, name);
-    return twin.empty() ? "" : JoinPath(directory, twin);
+    return twin.empty() ? "" : directory == "." ? twin : JoinPath(directory, twin);
 }
 
 // The answers of a test file as the journal's key writes them: one digit per item, '0' where

@@ -44,7 +44,7 @@ bool SpreadsheetTextToUtf8(const std::string& bytes, std::string& utf8, std::str
         bool little = bytes[0] == '\xFF';
         encoding = little ? "UTF-16 LE" : "UTF-16 BE";
         if (Convert(little ? "UTF-16LE" : "UTF-16BE", bytes.substr(2), utf8, badOffset)) return true;
-        error = "the file begins as " + encoding + " but byte " + std::to_string(badOffset + 2) +
+        error = "the file begins as " + encoding + " but byte " + std::to_string(badOffset + 3) +
                 " is not (an odd length or a lone surrogate)";
         return false;
     }
