@@ -23,13 +23,18 @@ std::string Upper(std::string text) {
     return text;
 }
 
+// The name in the directory, as the teacher would type it: without "./" for the current one.
+std::string PathIn(const std::string& directory, const std::string& name) {
+    return directory == "." ? name : JoinPath(directory, name);
+}
+
 // The file in the directory as the program finds it: the exact name first, then any spelling.
 std::string FindInDirectory(const std::string& directory, const std::string& name) {
-    std::string path = directory == "." ? name : JoinPath(directory, name);
+    std::string path = PathIn(directory, name);
     struct stat status {};
     if (lstat(path.c_str(), &status) == 0) return path;
     std::string twin = OtherCaseName(directory, name);
-    return twin.empty() ? "" : directory == "." ? twin : JoinPath(directory, twin);
+    return twin.empty() ? "" : PathIn(directory, twin);
 }
 
 // The answers of a test file as the journal's key writes them: one digit per item, '0' where
@@ -143,7 +148,7 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
     } else {
         dated = false;
         if (options.filters.hasSince || options.filters.hasUntil) {
-            err << JoinPath(directory, JournalName) << ": not there, so the runs have no dates and --since and "
+            err << PathIn(directory, JournalName) << ": not there, so the runs have no dates and --since and "
                 << "--until cannot apply\n";
             return 1;
         }
@@ -158,7 +163,7 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
             return 1;
         }
         source = "From the score log " + log + " alone: there is no journal " + JournalName +
-                 ", so dates, weeks and the item analysis are unknown.";
+                 ",\nso dates, weeks and the item analysis are unknown.";
     }
 
     std::map<std::string, std::string> fileKeys;

@@ -4,6 +4,7 @@
 
 namespace {
 
+// The ratings by their distinctive word: SUPER WORD SCHOLAR. to SHAMEFUL WORD WIMP!
 constexpr const char* RatingHeads[6] = {"Super", "Scholar", "Good", "So-so", "Poor", "Wimp"};
 
 std::string Padded(const std::string& text, size_t width, bool right) {
@@ -27,21 +28,21 @@ std::string Duration(std::int64_t seconds) {
 std::string Signed(double value) { return (value > 0 ? "+" : "") + Fixed(value, 2); }
 
 void WriteTests(const Report& report, std::ostream& out) {
-    out << "Per test\n";
-    // 8 + 5 + 9 + 4 x 7 + 6 rating columns = 79 columns
-    std::string head = Padded("Test", 8, false) + Padded("Runs", 5, true) + Padded("Students", 9, true) +
-                       Padded("Mean", 7, true) + Padded("Median", 7, true) + Padded("Low", 7, true) +
-                       Padded("High", 7, true);
-    size_t ratingWidths[6] = {6, 8, 5, 6, 5, 5};
-    for (int r = 0; r < 6; ++r) head += Padded(RatingHeads[r], ratingWidths[r], true);
-    out << head << "\n";
+    out << "Per test\n"
+        << Padded("Test", 8, false) << Padded("Runs", 8, true) << Padded("Students", 10, true) << Padded("Mean", 8, true)
+        << Padded("Median", 8, true) << Padded("Lowest", 8, true) << Padded("Highest", 9, true) << "\n";
+    for (const TestFigures& test : report.tests)
+        out << Padded(FitText(test.test, 8), 8, false) << Padded(Count(test.runs), 8, true)
+            << Padded(Count(test.students), 10, true) << Padded(Fixed(test.mean, 2), 8, true)
+            << Padded(Fixed(test.median, 2), 8, true) << Padded(Fixed(test.lowest, 2), 8, true)
+            << Padded(Fixed(test.highest, 2), 9, true) << "\n";
+    out << "\nRatings per test\n" << Padded("Test", 8, false);
+    for (const char* head : RatingHeads) out << Padded(head, 9, true);
+    out << "\n";
     for (const TestFigures& test : report.tests) {
-        std::string line = Padded(FitText(test.test, 8), 8, false) + Padded(Count(test.runs), 5, true) +
-                           Padded(Count(test.students), 9, true) + Padded(Fixed(test.mean, 2), 7, true) +
-                           Padded(Fixed(test.median, 2), 7, true) + Padded(Fixed(test.lowest, 2), 7, true) +
-                           Padded(Fixed(test.highest, 2), 7, true);
-        for (int r = 0; r < 6; ++r) line += Padded(Count(test.ratings[r]), ratingWidths[r], true);
-        out << line << "\n";
+        out << Padded(FitText(test.test, 8), 8, false);
+        for (std::int64_t count : test.ratings) out << Padded(Count(count), 9, true);
+        out << "\n";
     }
 }
 
@@ -151,7 +152,7 @@ void WriteReportText(const Report& report, std::ostream& out) {
     WriteStudents(report, out);
     if (!report.dated) return;
     for (const auto& [test, rows] : report.items) WriteItems(test, rows, out);
-    out << "\nFacil: the share right. Upper, Lower: the share right in the best and the worst 27 % of\n"
-           "runs. Discr: Upper minus Lower. Pt-bis: the point-biserial correlation with the rest\n"
-           "of the test. Chose: how many runs took each choice.\n";
+    out << "\nFacil: the share right. Upper, Lower: the share right in the best and the worst\n"
+           "27 % of runs. Discr: Upper minus Lower. Pt-bis: the point-biserial correlation\n"
+           "with the rest of the test. Chose: how many runs took each choice.\n";
 }
