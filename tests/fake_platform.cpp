@@ -9,7 +9,7 @@
 
 #include "shell/console.h"
 #include "shell/dos.h"
-#include "shell/terminal/cp437.h"
+#include "text/cp437.h"
 
 uint8_t VideoMemory[VideoBytes];
 

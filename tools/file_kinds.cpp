@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "score_records.h"
 #include "test_records.h"
-#include "tool_files.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool HasScoreKind(const char* record) { return std::memcmp(record + 50, "\x04TST
 }  // namespace
 
 bool LooksLikeScoreLog(const std::string& path) {
-    if (strcasecmp(BaseNameOf(path).c_str(), ScoreLogName) == 0) return true;
+    if (strcasecmp(std::filesystem::path(path).filename().string().c_str(), ScoreLogName) == 0) return true;
     char record[ScoreRecordBytes];
     off_t size = 0;
     return FirstBytes(path, record, sizeof record, size) && size >= ScoreRecordBytes && size % ScoreRecordBytes == 0 &&
@@ -38,7 +38,7 @@ bool LooksLikeScoreLog(const std::string& path) {
 }
 
 bool LooksLikeTestFile(const std::string& path) {
-    std::string name = BaseNameOf(path);
+    std::string name = std::filesystem::path(path).filename().string();
     if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".TST") == 0) return true;
     char bytes[TestItemBytes];
     off_t size = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "commands.h"
@@ -12,6 +13,7 @@
 #include "report_html.h"
 #include "report_text.h"
 #include "score_records.h"
+#include "shell/posix/file_name_lookup.h"
 #include "test_records.h"
 #include "tool_files.h"
 
@@ -25,16 +27,14 @@ std::string Upper(std::string text) {
 
 // The name in the directory, as the teacher would type it: without "./" for the current one.
 std::string PathIn(const std::string& directory, const std::string& name) {
-    return directory == "." ? name : JoinPath(directory, name);
+    return directory == "." ? name : (std::filesystem::path(directory) / name).string();
 }
 
-// The file in the directory as the program finds it: the exact name first, then any spelling.
+// The file in the directory as the program finds it: the exact name first, then any spelling;
+// "" when there is none.
 std::string FindInDirectory(const std::string& directory, const std::string& name) {
-    std::string path = PathIn(directory, name);
-    struct stat status {};
-    if (lstat(path.c_str(), &status) == 0) return path;
-    std::string twin = OtherCaseName(directory, name);
-    return twin.empty() ? "" : PathIn(directory, twin);
+    std::string found;
+    return FindFileIgnoringCase(PathIn(directory, name).c_str(), found) == 0 ? found : "";
 }
 
 // The answers of a test file as the journal's key writes them: one digit per item, '0' where
@@ -115,7 +115,8 @@ bool ReadScoreLogRuns(const std::string& path, ReportBuilder& builder, const Rep
 
 int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
     const std::string& directory = options.directory;
-    if (!IsDirectory(directory)) {
+    std::error_code notADirectory;
+    if (!std::filesystem::is_directory(directory, notADirectory)) {
         err << directory << ": not a directory; name the class directory that holds " << JournalName << "\n";
         return 1;
     }

@@ -14,8 +14,9 @@
 #include "screen/status_line.h"
 #include "shell/console.h"
 #include "shell/dos.h"
+#include "vocab/test_chooser.h"
 
-char CurrentDirectory[MaxPathBytes];  // set by StartUp, read only by StartUp
+char CurrentDirectory[MaxPathBytes];
 
 namespace {
 

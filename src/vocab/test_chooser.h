@@ -2,8 +2,7 @@
 // The Open command: lists the ".TST" files of the current directory, asks for a test name and
 // loads that test.
 #include "shell/counted_string.h"
-
-constexpr int MaxPathBytes = 4096 + 8;
+#include "shell/dos.h"
 
 extern char DirectoryMask[MaxPathBytes];  // the directory, "/" and "*.TST", kept whole; set by StartUp
 extern CountedString<8> TestName;         // the loaded test's name; set by OpenTest, read by RunTest

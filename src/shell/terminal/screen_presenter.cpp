@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "shell/console.h"
-#include "shell/terminal/cp437.h"
+#include "text/cp437.h"
 #include "shell/terminal/glyph_map.h"
 #include "shell/terminal/ncurses_wide.h"
 #include "shell/terminal/text_console.h"
