@@ -19,6 +19,22 @@
 
 namespace {
 
+constexpr size_t ProblemsOnThePage = 100;  // the HTML page lists these; standard error gets all
+
+// Damaged lines and records: each said on standard error at once, the first few kept for the
+// page, all counted, so a journal of damage costs no memory.
+struct Problems {
+    std::ostream& err;
+    std::vector<std::string> kept;
+    std::int64_t count = 0;
+
+    void Add(const std::string& problem) {
+        err << problem << "\n";
+        if (kept.size() < ProblemsOnThePage) kept.push_back(problem);
+        ++count;
+    }
+};
+
 std::string Upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -59,7 +75,7 @@ std::string KeyOfTestFile(const std::string& directory, const std::string& test)
 
 // The score log's records as undated runs, read one at a time; false when it cannot be read.
 bool ReadScoreLogRuns(const std::string& path, ReportBuilder& builder, const ReportOptions& options,
-                      std::vector<std::string>& problems, std::ostream& out, std::string& error) {
+                      Problems& problems, std::ostream& out, std::string& error) {
     int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         error = std::strerror(errno);
@@ -78,13 +94,13 @@ bool ReadScoreLogRuns(const std::string& path, ReportBuilder& builder, const Rep
         if (count <= 0) break;
         ++number;
         if (count < ScoreRecordBytes) {
-            problems.push_back(path + ": record " + std::to_string(number) + " is incomplete (" +
+            problems.Add(path + ": record " + std::to_string(number) + " is incomplete (" +
                                std::to_string(count) + " of " + std::to_string(ScoreRecordBytes) + " bytes); left out");
             break;
         }
         std::string problem = ScoreRecordProblem(record);
         if (!problem.empty()) {
-            problems.push_back(path + ": record " + std::to_string(number) + ": " + problem + "; left out");
+            problems.Add(path + ": record " + std::to_string(number) + ": " + problem + "; left out");
             continue;
         }
         ScoreRow row = RowFromScore(record);
@@ -98,13 +114,17 @@ bool ReadScoreLogRuns(const std::string& path, ReportBuilder& builder, const Rep
         char* end = nullptr;
         run.percent = std::strtod(run.percentText.c_str(), &end);
         if (run.percentText.empty() || *end != '\0' || run.percent < 0 || run.percent > 100) {
-            problems.push_back(path + ": record " + std::to_string(number) + ": the percentage \"" + row.percentage +
+            problems.Add(path + ": record " + std::to_string(number) + ": the percentage \"" + row.percentage +
                                "\" is not a number from 0 to 100; left out");
             continue;
         }
         run.rating = JournalRatings[RatingOf(run.percent)];
         if (!PassesFilters(run, options.filters)) continue;
-        builder.AddRun(run);
+        std::string tooMany = builder.AddRun(run);
+        if (!tooMany.empty()) {
+            problems.Add(path + ": record " + std::to_string(number) + ": " + tooMany + "; left out");
+            continue;
+        }
         if (options.output == ReportOutput::Csv) out << RunRow(run, false, options.style);
     }
     close(descriptor);
@@ -121,7 +141,7 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
         return 1;
     }
     ReportBuilder builder;
-    std::vector<std::string> problems;
+    Problems problems{err, {}, 0};
     std::int64_t runs = 0, firstDay = INT64_MAX, lastDay = INT64_MIN;
     std::string source, error;
     bool dated = true;
@@ -130,14 +150,18 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
     if (!journal.empty()) {
         auto onRun = [&](const JournalRun& run) {
             if (!PassesFilters(run, options.filters)) return;
+            std::string tooMany = builder.AddRun(run);
+            if (!tooMany.empty()) {
+                problems.Add(journal + ":" + std::to_string(run.line) + ": " + tooMany + "; left out");
+                return;
+            }
             ++runs;
             firstDay = std::min(firstDay, run.localDay);
             lastDay = std::max(lastDay, run.localDay);
-            builder.AddRun(run);
             if (options.output == ReportOutput::Csv) out << RunRow(run, true, options.style);
         };
         auto onDamage = [&](int line, const std::string& problem) {
-            problems.push_back(journal + ":" + std::to_string(line) + ": " + problem + "; left out");
+            problems.Add(journal + ":" + std::to_string(line) + ": " + problem + "; left out");
         };
         if (!ReadJournal(journal, onRun, onDamage, error)) {
             err << journal << ": cannot read it: " << error << "\n";
@@ -173,13 +197,12 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
         if (!key.empty()) fileKeys[Upper(test)] = key;
     }
     Report report = builder.Finish(dated, fileKeys);
-    for (const std::string& problem : problems) err << problem << "\n";
     if (options.output == ReportOutput::Csv) {
         if (!dated) err << source << "\n";
         WriteReportCsvTables(report, options.filters.test, options.style, out);
     } else if (options.output == ReportOutput::Html) {
         std::ostringstream page;
-        WriteReportHtml(report, source, problems, page);
+        WriteReportHtml(report, source, problems.kept, problems.count, page);
         if (!WriteFileAtomically(options.htmlPath, page.str(), error)) {
             err << options.htmlPath << ": cannot write it: " << error << "\n";
             return 1;
@@ -189,11 +212,11 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
             << (report.students.size() == 1 ? " student" : " students") << "\n";
     } else {
         out << source << "\n";
-        if (!problems.empty())
-            out << problems.size() << (problems.size() == 1 ? " line" : " lines")
+        if (problems.count > 0)
+            out << problems.count << (problems.count == 1 ? " line" : " lines")
                 << " left out of the figures (listed on standard error).\n";
         out << "\n";
         WriteReportText(report, out);
     }
-    return problems.empty() ? 0 : 1;
+    return problems.count == 0 ? 0 : 1;
 }

@@ -12,10 +12,10 @@ std::string Upper(std::string text) {
 }
 
 // The value at a rank (from 0) of the runs counted by hundredths.
-double ValueAtRank(const std::vector<std::int64_t>& byHundredths, std::int64_t rank) {
+double ValueAtRank(const std::map<int, std::int64_t>& byHundredths, std::int64_t rank) {
     std::int64_t seen = 0;
-    for (size_t hundredths = 0; hundredths < byHundredths.size(); ++hundredths) {
-        seen += byHundredths[hundredths];
+    for (const auto& [hundredths, count] : byHundredths) {
+        seen += count;
         if (seen > rank) return double(hundredths) / 100;
     }
     return 100;
@@ -48,14 +48,18 @@ bool PassesFilters(const JournalRun& run, const ReportFilters& filters) {
     return true;
 }
 
-void ReportBuilder::AddRun(const JournalRun& run) {
+std::string ReportBuilder::AddRun(const JournalRun& run) {
     std::string testKey = Upper(run.test);
+    if (tests_.size() >= MostTests && tests_.count(testKey) == 0)
+        return "a test beyond the first " + std::to_string(MostTests) + " in the journal";
+    if (students_.size() >= MostStudents && students_.count(run.student) == 0)
+        return "a student beyond the first " + std::to_string(MostStudents) + " in the journal";
     TestTotals& test = tests_[testKey];
     if (test.runs == 0) test.test = run.test;
     ++test.runs;
     test.sum += run.percent;
     test.students.insert(run.student);
-    ++test.byHundredths[size_t(std::clamp<long long>(std::llround(run.percent * 100), 0, 10000))];
+    ++test.byHundredths[int(std::clamp<long long>(std::llround(run.percent * 100), 0, 10000))];
     int rating = 0;
     while (rating < 5 && run.rating != JournalRatings[rating]) ++rating;
     ++test.ratings[rating];
@@ -69,7 +73,7 @@ void ReportBuilder::AddRun(const JournalRun& run) {
         student.accountTime = run.utcSeconds;
     }
     student.newest.push_back(run);
-    if (student.newest.size() >= size_t(2 * NewestRunsKept)) KeepNewest(student.newest);
+    if (student.newest.size() >= size_t(NewestRunsKept + 10)) KeepNewest(student.newest);
     auto& week = student.weeks[MondayOf(run.localDay)];
     week.first += run.percent;
     ++week.second;
@@ -82,6 +86,7 @@ void ReportBuilder::AddRun(const JournalRun& run) {
         tally.key = key;
         TallyItem(tally, run.right, run.answers[size_t(i)]);
     }
+    return "";
 }
 
 std::vector<std::string> ReportBuilder::TestNames() const {
@@ -104,8 +109,8 @@ Report ReportBuilder::Finish(bool dated, const std::map<std::string, std::string
         figures.median = (ValueAtRank(totals.byHundredths, (totals.runs - 1) / 2) +
                           ValueAtRank(totals.byHundredths, totals.runs / 2)) / 2;
         std::copy(std::begin(totals.ratings), std::end(totals.ratings), figures.ratings);
-        for (size_t hundredths = 0; hundredths < totals.byHundredths.size(); ++hundredths)
-            figures.distribution[std::min<size_t>(hundredths / 1000, 9)] += totals.byHundredths[hundredths];
+        for (const auto& [hundredths, count] : totals.byHundredths)
+            figures.distribution[std::min(hundredths / 1000, 9)] += count;
         report.tests.push_back(figures);
     }
     for (auto& [name, totals] : students_) {

@@ -12,6 +12,10 @@
 #include "journal_reading.h"
 
 constexpr int NewestRunsKept = 20;  // per student: the runs the report lists, newest first
+// One class directory's worth, with room to spare; a journal beyond them (damaged or forged)
+// cannot make the report's memory grow without bound.
+constexpr size_t MostTests = 200;
+constexpr size_t MostStudents = 5000;
 
 struct ReportFilters {
     std::string test;     // "" for all; else the test's name, ignoring case
@@ -65,7 +69,9 @@ struct Report {
 // Collects runs one at a time, then puts the figures together.
 class ReportBuilder {
 public:
-    void AddRun(const JournalRun& run);
+    // Adds a sound run to the figures; returns "" or, for a run of one test or student too many,
+    // why it was left out.
+    std::string AddRun(const JournalRun& run);
 
     // The names of the tests that have runs, as the runs spell them.
     std::vector<std::string> TestNames() const;
@@ -79,7 +85,7 @@ private:
         std::int64_t runs = 0;
         double sum = 0;
         std::set<std::string> students;
-        std::vector<std::int64_t> byHundredths = std::vector<std::int64_t>(10001);
+        std::map<int, std::int64_t> byHundredths;  // runs by their percentage in hundredths
         std::int64_t ratings[6] = {};
     };
     struct StudentTotals {

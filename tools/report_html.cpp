@@ -166,15 +166,17 @@ std::string HtmlText(const std::string& text) {
 }
 
 void WriteReportHtml(const Report& report, const std::string& source, const std::vector<std::string>& problems,
-                     std::ostream& out) {
+                     std::int64_t problemCount, std::ostream& out) {
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
            "<title>Test results</title>\n<style>" << PageStyle << "</style>\n</head>\n<body>\n<h1>Test results</h1>\n"
         << "<p class=\"note\">" << HtmlText(source) << "</p>\n";
     if (!problems.empty()) {
-        out << "<details class=\"problems\"><summary>" << problems.size()
-            << (problems.size() == 1 ? " line" : " lines") << " left out of the figures</summary><ul>\n";
+        out << "<details class=\"problems\"><summary>" << problemCount
+            << (problemCount == 1 ? " line" : " lines") << " left out of the figures</summary><ul>\n";
         for (const std::string& problem : problems) out << "<li>" << HtmlText(problem) << "</li>\n";
+        if (problemCount > std::int64_t(problems.size()))
+            out << "<li>and " << problemCount - std::int64_t(problems.size()) << " more</li>\n";
         out << "</ul></details>\n";
     }
     out << "<h2>Tests</h2>\n";

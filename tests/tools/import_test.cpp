@@ -55,6 +55,9 @@ TEST_F(ImportFixture, EachKindOfSpreadsheetExportIsReadOrRefusedWithItsPlace) {
          "l.csv:2: column 1 (question): a line break inside the cell; the program shows each text on one line, so "
          "write it on one line\nL.TST not written: 1 problem\n",
          ""},
+        {"a NUL in a cell", header + "\nq,a" + std::string(1, '\0') + "b,c,d,e,1\n", "",
+         "l.csv:2: column 2 (choice1): the control code U+0000 inside the cell; remove it\nL.TST not written: 1 problem\n",
+         ""},
         {"UTF-16 cut in half", Utf16("q,a,b,c,d,1\n", true).substr(0, 8) + "\x71", "",
          "l.csv: the file begins as UTF-16 LE but byte 9 is not (an odd length or a lone surrogate)\nL.TST not written\n",
          ""},

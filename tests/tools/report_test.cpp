@@ -235,6 +235,20 @@ TEST_F(ReportFixture, DamagedLinesAreReportedWithTheirLineAndLeftOut) {
     EXPECT_EQ(report.students[1].student, "Ann\nLee");
 }
 
+TEST_F(ReportFixture, RunsBeyondTheTestsAndStudentsItHasRoomForAreReportedAndLeftOut) {
+    std::string journal = Header;
+    for (size_t i = 0; i <= MostTests; ++i)
+        journal += Line("2026-12-01T10:00:00+01:00", "Ann", "T" + std::to_string(i), "1", "1");
+    journal += Line("2026-12-01T10:00:00+01:00", "Ann", "T0", "1", "1");  // a test it has
+    WriteFileBytes("QUARB.CSV", journal);
+    ReportOptions options;
+    std::ostringstream out, err;
+    EXPECT_EQ(MakeReport(options, out, err), 1);
+    EXPECT_EQ(err.str(), "QUARB.CSV:" + std::to_string(MostTests + 2) + ": a test beyond the first " +
+                             std::to_string(MostTests) + " in the journal; left out\n");
+    EXPECT_NE(out.str().find("From QUARB.CSV: " + std::to_string(MostTests + 1) + " runs"), std::string::npos);
+}
+
 // A CSV text back into rows of cells, by the tool's own RFC 4180 reader.
 std::vector<std::vector<std::string>> Cells(const std::string& csv, char delimiter) {
     std::vector<CsvRecord> records;
