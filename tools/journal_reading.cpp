@@ -16,11 +16,15 @@ namespace {
 constexpr size_t JournalFields = 11;
 constexpr size_t LongestRecord = 64 * 1024;  // far beyond any run the program writes
 
-std::string Trimmed(const std::string& text) {
+// Sets to the text without the blanks at its ends, reusing the target's room.
+void AssignTrimmed(std::string& target, const std::string& text) {
     size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
+    if (first == std::string::npos) {
+        target.clear();
+        return;
+    }
     size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    target.assign(text, first, last - first + 1);
 }
 
 bool AllDigits(const std::string& text, size_t from, size_t count) {
@@ -109,7 +113,7 @@ private:
             [[fallthrough]];
         case State::Unquoted:
             if (c == '"') {
-                problem_ = "a quote out of place in field " + std::to_string(fields_.size() + 1);
+                problem_ = "a quote out of place in field " + std::to_string(fieldCount_ + 1);
                 state_ = State::Broken;
             } else if (c == ',') {
                 EndField();
@@ -138,7 +142,7 @@ private:
             } else if (c == '\r' || c == ' ' || c == '\t') {
                 // blanks after the closing quote are trimmed like any other
             } else {
-                problem_ = "a character after the closing quote of field " + std::to_string(fields_.size() + 1);
+                problem_ = "a character after the closing quote of field " + std::to_string(fieldCount_ + 1);
                 state_ = State::Broken;
             }
             return;
@@ -146,7 +150,7 @@ private:
     }
 
     void EndField() {
-        if (fields_.size() < JournalFields + 1) fields_.push_back(Trimmed(field_));
+        if (fieldCount_ < fields_.size()) AssignTrimmed(fields_[fieldCount_++], field_);
         else ++extraFields_;
         field_.clear();
         state_ = State::FieldStart;
@@ -162,7 +166,7 @@ private:
             Damage(problem_);
             return;
         }
-        size_t count = fields_.size() + extraFields_;
+        size_t count = fieldCount_ + extraFields_;
         bool header = recordLine_ == 1 && count == JournalFields && Joined() == JournalHeader;
         if (!header) {
             JournalRun run;
@@ -180,12 +184,12 @@ private:
 
     std::string Joined() const {
         std::string joined;
-        for (size_t i = 0; i < fields_.size(); ++i) joined += (i ? "," : "") + fields_[i];
+        for (size_t i = 0; i < fieldCount_; ++i) joined += (i ? "," : "") + fields_[i];
         return joined;
     }
 
     void Reset() {
-        fields_.clear();
+        fieldCount_ = 0;
         field_.clear();
         extraFields_ = 0;
         recordBytes_ = 0;
@@ -195,7 +199,8 @@ private:
 
     const std::function<void(const JournalRun&)>& onRun_;
     const std::function<void(int, const std::string&)>& onDamage_;
-    std::vector<std::string> fields_;
+    std::vector<std::string> fields_ = std::vector<std::string>(JournalFields + 1);  // reused from record to record
+    size_t fieldCount_ = 0;
     std::string field_;
     std::string problem_;
     size_t extraFields_ = 0;

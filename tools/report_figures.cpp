@@ -21,11 +21,22 @@ double ValueAtRank(const std::map<int, std::int64_t>& byHundredths, std::int64_t
     return 100;
 }
 
-void KeepNewest(std::vector<JournalRun>& runs) {
-    std::sort(runs.begin(), runs.end(), [](const JournalRun& a, const JournalRun& b) {
-        return a.utcSeconds != b.utcSeconds ? a.utcSeconds > b.utcSeconds : a.line > b.line;
-    });
-    if (runs.size() > size_t(NewestRunsKept)) runs.resize(size_t(NewestRunsKept));
+// True when run a came after run b; by line for the same second.
+bool Newer(const JournalRun& a, const JournalRun& b) {
+    return a.utcSeconds != b.utcSeconds ? a.utcSeconds > b.utcSeconds : a.line > b.line;
+}
+
+// Keeps the newest runs as a heap whose front is the oldest kept, so a run that is older than
+// all of them costs one comparison.
+void KeepIfNewest(std::vector<JournalRun>& newest, const JournalRun& run) {
+    if (newest.size() < size_t(NewestRunsKept)) {
+        newest.push_back(run);
+        std::push_heap(newest.begin(), newest.end(), Newer);
+    } else if (Newer(run, newest.front())) {
+        std::pop_heap(newest.begin(), newest.end(), Newer);
+        newest.back() = run;
+        std::push_heap(newest.begin(), newest.end(), Newer);
+    }
 }
 
 }  // namespace
@@ -72,8 +83,7 @@ std::string ReportBuilder::AddRun(const JournalRun& run) {
         student.account = run.account;
         student.accountTime = run.utcSeconds;
     }
-    student.newest.push_back(run);
-    if (student.newest.size() >= size_t(NewestRunsKept + 10)) KeepNewest(student.newest);
+    KeepIfNewest(student.newest, run);
     auto& week = student.weeks[MondayOf(run.localDay)];
     week.first += run.percent;
     ++week.second;
@@ -119,7 +129,7 @@ Report ReportBuilder::Finish(bool dated, const std::map<std::string, std::string
         figures.account = totals.account;
         figures.runs = totals.runs;
         figures.mean = totals.sum / double(totals.runs);
-        KeepNewest(totals.newest);
+        std::sort_heap(totals.newest.begin(), totals.newest.end(), Newer);  // newest first
         figures.newest = std::move(totals.newest);
         if (dated) {
             for (auto& [monday, week] : totals.weeks)
