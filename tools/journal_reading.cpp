@@ -14,7 +14,7 @@ const char* const JournalRatings[6] = {"SUPER WORD SCHOLAR.", "WORD SCHOLAR.",  
 namespace {
 
 constexpr size_t JournalFields = 11;
-constexpr size_t LongestRecord = 64 * 1024;  // far beyond any run the program writes
+constexpr size_t LongestRecord = 4096;  // far beyond any run the program writes (about 150 bytes)
 
 // Sets to the text without the blanks at its ends, reusing the target's room.
 void AssignTrimmed(std::string& target, const std::string& text) {
@@ -65,7 +65,11 @@ bool ParseFinished(const std::string& text, std::int64_t& utcSeconds, std::int64
 }
 
 // Splits the stream into records. Between records and inside unquoted fields only the
-// delimiters count; a quote opens a field only at its start.
+// delimiters count; a quote opens a field only at its start. The journal is written a line at a
+// time, so a line cut short inside a quoted field (a run broken off, then a line break and the
+// next run appended) must not swallow the lines after it: a record that spans lines and does not
+// come out as eleven fields is reported at its first line, and what followed that line is read
+// again as records of its own.
 class RecordSplitter {
 public:
     RecordSplitter(const std::function<void(const JournalRun&)>& onRun,
@@ -73,19 +77,36 @@ public:
         : onRun_(onRun), onDamage_(onDamage) {}
 
     void Feed(const char* bytes, size_t count) {
-        for (size_t i = 0; i < count; ++i) Byte(bytes[i]);
+        for (size_t i = 0; i < count; ++i) {
+            Byte(bytes[i]);
+            while (!replay_.empty()) Replay();
+        }
     }
 
     void Finish() {
-        if (!inRecord_) return;
-        if (state_ == State::Quoted)
-            Damage("a quoted field is not closed: the line is cut short");
-        else
-            Damage("the line is cut short: it has no line end");
+        while (inRecord_) {
+            Fail(state_ == State::Quoted ? "a quoted field is not closed: the line is cut short"
+                                         : "the line is cut short: it has no line end");
+            while (!replay_.empty()) Replay();
+        }
     }
 
 private:
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted, Broken };
+
+    // Feeds the bytes queued by a failed record; a failure among them queues its own bytes
+    // before the rest of these.
+    void Replay() {
+        std::string queue;
+        queue.swap(replay_);
+        for (size_t at = 0; at < queue.size(); ++at) {
+            Byte(queue[at]);
+            if (!replay_.empty()) {
+                replay_.append(queue, at + 1, std::string::npos);
+                return;
+            }
+        }
+    }
 
     void Byte(char c) {
         if (c == '\n') ++physicalLine_;
@@ -94,10 +115,18 @@ private:
             inRecord_ = true;
             recordLine_ = physicalLine_;
             state_ = State::FieldStart;
+            raw_.clear();
         }
-        if (++recordBytes_ > LongestRecord && state_ != State::Broken) {
-            problem_ = "the line is longer than " + std::to_string(LongestRecord) + " bytes";
-            state_ = State::Broken;
+        if (state_ != State::Broken) {
+            raw_ += c;
+            if (raw_.size() > LongestRecord) {
+                if (SpansLines()) {
+                    Fail("");
+                    return;
+                }
+                problem_ = "the line is longer than " + std::to_string(LongestRecord) + " bytes";
+                state_ = State::Broken;
+            }
         }
         switch (state_) {
         case State::Broken:
@@ -115,6 +144,7 @@ private:
             if (c == '"') {
                 problem_ = "a quote out of place in field " + std::to_string(fieldCount_ + 1);
                 state_ = State::Broken;
+                if (SpansLines()) Fail("");
             } else if (c == ',') {
                 EndField();
             } else if (c == '\n') {
@@ -144,9 +174,16 @@ private:
             } else {
                 problem_ = "a character after the closing quote of field " + std::to_string(fieldCount_ + 1);
                 state_ = State::Broken;
+                if (SpansLines()) Fail("");
             }
             return;
         }
+    }
+
+    // True when the record read so far holds a line break before its last byte.
+    bool SpansLines() const {
+        size_t lineEnd = raw_.find('\n');
+        return lineEnd != std::string::npos && lineEnd + 1 < raw_.size();
     }
 
     void EndField() {
@@ -156,24 +193,37 @@ private:
         state_ = State::FieldStart;
     }
 
-    void Damage(const std::string& problem) {
+    // Reports the record as damaged. One that spans lines is reported at its first line as left
+    // open, and the bytes after that line are queued to be read again.
+    void Fail(const std::string& problem) {
+        if (SpansLines()) {
+            onDamage_(recordLine_, "a quoted field is left open at the end of the line (cut short?); "
+                                   "the next line is read on its own");
+            int next = recordLine_ + 1;
+            replay_.assign(raw_, raw_.find('\n') + 1, std::string::npos);
+            Reset();
+            physicalLine_ = next;
+            return;
+        }
         onDamage_(recordLine_, problem);
         Reset();
     }
 
     void EndRecord() {
         if (state_ == State::Broken) {
-            Damage(problem_);
+            Fail(problem_);
             return;
         }
         size_t count = fieldCount_ + extraFields_;
-        bool header = recordLine_ == 1 && count == JournalFields && Joined() == JournalHeader;
+        if (count != JournalFields) {
+            Fail(std::to_string(count) + " fields where 11 belong (" + JournalHeader + ")");
+            return;
+        }
+        bool header = recordLine_ == 1 && Joined() == JournalHeader;
         if (!header) {
             JournalRun run;
             run.line = recordLine_;
-            std::string problem = count == JournalFields ? RunFromFields(fields_.data(), count, run)
-                                                          : std::to_string(count) + " fields where 11 belong (" +
-                                                                JournalHeader + ")";
+            std::string problem = RunFromFields(fields_.data(), count, run);
             if (problem.empty())
                 onRun_(run);
             else
@@ -192,7 +242,6 @@ private:
         fieldCount_ = 0;
         field_.clear();
         extraFields_ = 0;
-        recordBytes_ = 0;
         inRecord_ = false;
         state_ = State::FieldStart;
     }
@@ -203,8 +252,9 @@ private:
     size_t fieldCount_ = 0;
     std::string field_;
     std::string problem_;
+    std::string raw_;     // the bytes of the record so far, to read again after a failure
+    std::string replay_;  // bytes queued to be read again
     size_t extraFields_ = 0;
-    size_t recordBytes_ = 0;
     int physicalLine_ = 1;
     int recordLine_ = 0;
     bool inRecord_ = false;

@@ -249,6 +249,26 @@ TEST_F(ReportFixture, RunsBeyondTheTestsAndStudentsItHasRoomForAreReportedAndLef
     EXPECT_NE(out.str().find("From QUARB.CSV: " + std::to_string(MostTests + 1) + " runs"), std::string::npos);
 }
 
+TEST_F(ReportFixture, ARunCutShortInsideAQuotedNameLosesNoLaterRun) {
+    // The program completes a cut-short last line with a line break before it appends, so the
+    // open quote of line 3 must not swallow lines 4 to 6 (line 5's quoted name closes it).
+    std::string good = Line("2026-12-01T10:00:00+01:00", "Ann", "WORDS", "12", "12");
+    std::string quoted = Line("2026-12-02T10:00:00+01:00", "Lee, \"Bo\"", "WORDS", "11", "12");
+    std::string journal = Header + good + "2026-12-01T10:00:00+01:00,acc,\"Ray, Ti\n" + good + quoted + good +
+                          "2026-12-03T10:00:00+01:00,acc,\"Cut\n" + "2026-12-03T10:00:00+01:00,acc,\"Cut again";
+    WriteFileBytes("QUARB.CSV", journal);
+    std::vector<std::string> damage;
+    Report report = ReportOf("QUARB.CSV", &damage);
+    const std::string open = ": a quoted field is left open at the end of the line (cut short?); the next line is read on its own";
+    EXPECT_EQ(damage, (std::vector<std::string>{"3" + open, "7" + open,
+                                                "8: a quoted field is not closed: the line is cut short"}));
+    ASSERT_EQ(report.tests.size(), 1u);
+    EXPECT_EQ(report.tests[0].runs, 4);
+    ASSERT_EQ(report.students.size(), 2u);
+    EXPECT_EQ(report.students[1].student, "Lee, \"Bo\"");
+    EXPECT_EQ(report.students[1].newest.at(0).line, 5);
+}
+
 // A CSV text back into rows of cells, by the tool's own RFC 4180 reader.
 std::vector<std::vector<std::string>> Cells(const std::string& csv, char delimiter) {
     std::vector<CsvRecord> records;
