@@ -14,7 +14,7 @@ const char* const JournalRatings[6] = {"SUPER WORD SCHOLAR.", "WORD SCHOLAR.",  
 namespace {
 
 constexpr size_t JournalFields = 11;
-constexpr size_t LongestRecord = 4096;  // far beyond any run the program writes (about 150 bytes)
+constexpr size_t LongestRecord = 1024;  // twice the longest run the program can write (about 500 bytes)
 
 // Sets to the text without the blanks at its ends, reusing the target's room.
 void AssignTrimmed(std::string& target, const std::string& text) {
