@@ -1,5 +1,6 @@
 // quillora-tool: the teacher's side of the vocabulary tests. Subcommands turn a spreadsheet's
-// CSV into a ".TST" file and back, show the score log, and create an empty one.
+// CSV into a ".TST" file and back, show the score log, create an empty one, and report on the
+// results journal.
 // Exit codes: 0 done, 1 a problem with a file or its contents, 2 a usage error.
 #include <CLI/CLI.hpp>
 
@@ -28,7 +29,7 @@ std::int64_t DayNamed(const std::string& option, const std::string& date) {
 
 int main(int argc, char** argv) {
     CLI::App app{"The teacher's tool for the vocabulary tests: makes .TST test files from CSV, "
-                 "shows them back, and shows the score log QUARB.SCR.",
+                 "shows them back, shows the score log QUARB.SCR and reports on the results journal QUARB.CSV.",
                  "quillora-tool"};
     app.require_subcommand(1);
 
