@@ -388,8 +388,8 @@ TEST_F(ReportFixture, TheTextFitsEightyColumnsAndAChangedKeyIsAnalysedPerKey) {
 }
 
 TEST_F(ReportFixture, TheScoreLogAloneGivesUndatedFigures) {
-    WriteFileBytes("QUARB.SCR", ScoreBytes("Ann Lee", "WORDS", " 75.00") + ScoreBytes("Bob", "WORDS", "100.00") +
-                                    ScoreBytes("Ann Lee", "WORDS", " 50.00") + "\x05" "Ann L");
+    WriteFileBytes("QUARB.SCR", ScoreRecordFor("Ann Lee", "WORDS", " 75.00") + ScoreRecordFor("Bob", "WORDS", "100.00") +
+                                    ScoreRecordFor("Ann Lee", "WORDS", " 50.00") + "\x05" "Ann L");
     ToolRun run = RunTool({"report", "."});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "QUARB.SCR: record 4 is incomplete (6 of 62 bytes); left out\n");

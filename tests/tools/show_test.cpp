@@ -87,8 +87,8 @@ TEST_F(ShowFixture, EmptyLongAndMissingFiles) {
 }  // namespace
 
 TEST_F(ShowFixture, TheScoreLogGivenToShowIsNamedForWhatItIs) {
-    WriteFileBytes("QUARB.SCR", ScoreBytes("Ann", "LESSON1", " 75.00"));
-    WriteFileBytes("results.dat", ScoreBytes("Ann", "LESSON1", " 75.00") + ScoreBytes("Bob", "LESSON1", "100.00"));
+    WriteFileBytes("QUARB.SCR", ScoreRecordFor("Ann", "LESSON1", " 75.00"));
+    WriteFileBytes("results.dat", ScoreRecordFor("Ann", "LESSON1", " 75.00") + ScoreRecordFor("Bob", "LESSON1", "100.00"));
     for (const char* log : {"QUARB.SCR", "results.dat"}) {
         Shown shown = Show(log);
         EXPECT_EQ(shown.status, 1);
