@@ -35,12 +35,6 @@ struct Problems {
     }
 };
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
-
 // The name in the directory, as the teacher would type it: without "./" for the current one.
 std::string PathIn(const std::string& directory, const std::string& name) {
     return directory == "." ? name : (std::filesystem::path(directory) / name).string();
@@ -194,7 +188,7 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
     std::map<std::string, std::string> fileKeys;
     for (const std::string& test : builder.TestNames()) {
         std::string key = KeyOfTestFile(directory, test);
-        if (!key.empty()) fileKeys[Upper(test)] = key;
+        if (!key.empty()) fileKeys[UpperAscii(test)] = key;
     }
     Report report = builder.Finish(dated, fileKeys);
     if (options.output == ReportOutput::Csv) {

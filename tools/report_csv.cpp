@@ -5,12 +5,6 @@
 
 namespace {
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
-
 ReportCell CountCell(std::int64_t value) { return {std::to_string(value), true}; }
 
 std::string Title(const std::string& title, const CsvStyle& style) {
@@ -89,7 +83,7 @@ void WriteReportCsvTables(const Report& report, const std::string& itemsOf, cons
 
     if (itemsOf.empty()) return;
     for (const auto& [test, rows] : report.items) {
-        if (Upper(test) != Upper(itemsOf)) continue;
+        if (UpperAscii(test) != UpperAscii(itemsOf)) continue;
         out << Title("Items of " + test, style)
             << Header({"item", "key", "key in the file now", "runs", "facility", "upper 27%", "lower 27%",
                        "discrimination", "point-biserial", "chose 1", "chose 2", "chose 3", "chose 4", "flags"},

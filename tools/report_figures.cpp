@@ -5,12 +5,6 @@
 
 namespace {
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
-
 // The value at a rank (from 0) of the runs counted by hundredths.
 double ValueAtRank(const std::map<int, std::int64_t>& byHundredths, std::int64_t rank) {
     std::int64_t seen = 0;
@@ -41,6 +35,12 @@ void KeepIfNewest(std::vector<JournalRun>& newest, const JournalRun& run) {
 
 }  // namespace
 
+std::string UpperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
 int RatingOf(double percent) {
     int whole = int(std::floor(percent + 1e-9));
     return whole >= 95 ? 0 : whole >= 90 ? 1 : whole >= 80 ? 2 : whole >= 70 ? 3 : whole >= 60 ? 4 : 5;
@@ -52,15 +52,15 @@ std::int64_t MondayOf(std::int64_t day) {
 }
 
 bool PassesFilters(const JournalRun& run, const ReportFilters& filters) {
-    if (!filters.test.empty() && Upper(filters.test) != Upper(run.test)) return false;
-    if (!filters.student.empty() && Upper(run.student).find(Upper(filters.student)) == std::string::npos) return false;
+    if (!filters.test.empty() && UpperAscii(filters.test) != UpperAscii(run.test)) return false;
+    if (!filters.student.empty() && UpperAscii(run.student).find(UpperAscii(filters.student)) == std::string::npos) return false;
     if (filters.hasSince && run.localDay < filters.sinceDay) return false;
     if (filters.hasUntil && run.localDay > filters.untilDay) return false;
     return true;
 }
 
 std::string ReportBuilder::AddRun(const JournalRun& run) {
-    std::string testKey = Upper(run.test);
+    std::string testKey = UpperAscii(run.test);
     if (tests_.size() >= MostTests && tests_.count(testKey) == 0)
         return "a test beyond the first " + std::to_string(MostTests) + " in the journal";
     if (students_.size() >= MostStudents && students_.count(run.student) == 0)

@@ -101,6 +101,10 @@ private:
     std::map<std::string, std::map<std::pair<int, char>, ItemTally>> tallies_;  // per test upper-cased
 };
 
+// The text with ASCII letters upper-cased: test names are told apart ignoring case, as the
+// program looks them up.
+std::string UpperAscii(std::string text);
+
 // The rating of a percentage, as an index into JournalRatings.
 int RatingOf(double percent);
 
