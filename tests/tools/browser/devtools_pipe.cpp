@@ -142,8 +142,8 @@ std::string HeadlessBrowser::Screenshot(int width) {
     return shot.contains("data") ? FromBase64(shot["data"]) : "";
 }
 
-std::string HeadlessBrowser::PrintA4() {
-    nlohmann::json pdf = Call("Page.printToPDF", {{"paperWidth", 8.27}, {"paperHeight", 11.69}, {"preferCSSPageSize", true}});
+std::string HeadlessBrowser::Print() {
+    nlohmann::json pdf = Call("Page.printToPDF", {{"paperWidth", 8.5}, {"paperHeight", 11}, {"preferCSSPageSize", true}});
     return pdf.contains("data") ? FromBase64(pdf["data"]) : "";
 }
 

@@ -30,8 +30,9 @@ public:
     // The PNG of the whole page at the given width, its bytes ("" on failure).
     std::string Screenshot(int width);
 
-    // A PDF of the page printed on A4, its bytes ("" on failure).
-    std::string PrintA4();
+    // A PDF of the page printed on US Letter unless the page's own @page rule asks for another
+    // size, its bytes ("" on failure).
+    std::string Print();
 
     // Every event the page raised since the last Open, in order.
     const std::vector<nlohmann::json>& Events() const { return events_; }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -148,8 +149,14 @@ TEST(ReportPage, LoadsOfflineWithItsChartsAndPrintsOnA4) {
     // Drawn at all: the charts have a size on the page.
     EXPECT_EQ(browser.Evaluate("document.querySelector('#facility-WORDS').getBoundingClientRect().height > 100"), true);
 
-    std::string pdf = browser.PrintA4();
+    std::string pdf = browser.Print();
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    // Printed on Letter unless the page asks otherwise: its own @page rule gives A4, 595 x 842
+    // points.
+    std::smatch box;
+    ASSERT_TRUE(std::regex_search(pdf, box, std::regex(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])")));
+    EXPECT_NEAR(std::stod(box[1]), 595.3, 1.0);
+    EXPECT_NEAR(std::stod(box[2]), 841.9, 1.0);
     std::string png = browser.Screenshot(900);
     ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
     std::ofstream(QUILLORA_REPORT_SCREENSHOT, std::ios::binary) << png;
