@@ -47,6 +47,21 @@ std::string FindInDirectory(const std::string& directory, const std::string& nam
     return FindFileIgnoringCase(PathIn(directory, name).c_str(), found) == 0 ? found : "";
 }
 
+// True when writing the page at path would replace the journal, the score log or a test: by
+// its name (as the program would find it) or by being the same file.
+bool IsAClassFile(const std::string& path, const std::string& directory) {
+    std::string name = UpperAscii(std::filesystem::path(path).filename().string());
+    if (name == JournalName || name == ScoreLogName ||
+        (name.size() > 4 && name.compare(name.size() - 4, 4, ".TST") == 0))
+        return true;
+    for (const char* own : {JournalName, ScoreLogName}) {
+        std::string found = FindInDirectory(directory, own);
+        std::error_code error;
+        if (!found.empty() && std::filesystem::equivalent(found, path, error)) return true;
+    }
+    return false;
+}
+
 // The answers of a test file as the journal's key writes them: one digit per item, '0' where
 // the answer is not 1-4. "" when the file is missing or damaged.
 std::string KeyOfTestFile(const std::string& directory, const std::string& test) {
@@ -132,6 +147,10 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
     std::error_code notADirectory;
     if (!std::filesystem::is_directory(directory, notADirectory)) {
         err << directory << ": not a directory; name the class directory that holds " << JournalName << "\n";
+        return 1;
+    }
+    if (options.output == ReportOutput::Html && IsAClassFile(options.htmlPath, directory)) {
+        err << options.htmlPath << ": the journal, the score log or a test; name another file for the page\n";
         return 1;
     }
     ReportBuilder builder;

@@ -421,6 +421,14 @@ TEST_F(ReportFixture, CommandLineMistakesAreUsageErrors) {
         EXPECT_EQ(run.status, 2) << arguments.back() << run.err;
         EXPECT_EQ(run.out, "");
     }
+    // The page never replaces a file of the class, by name or through a link.
+    std::filesystem::create_symlink("QUARB.CSV", "journal-link.html");
+    for (const char* target : {"QUARB.CSV", "quarb.scr", "LESSON1.TST", "journal-link.html"}) {
+        ToolRun run = RunTool({"report", "--html", target});
+        EXPECT_EQ(run.status, 1) << target;
+        EXPECT_EQ(run.err, std::string(target) + ": the journal, the score log or a test; name another file for the page\n");
+    }
+    EXPECT_EQ(ReadFileBytes("QUARB.CSV"), HandJournal());
     ToolRun none = RunTool({"report", "nowhere"});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "nowhere: not a directory; name the class directory that holds QUARB.CSV\n");
