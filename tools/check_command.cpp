@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Report {
+struct CheckFindings {
     std::ostream& out;
     int findings = 0;
     void Finding(const std::string& where, const std::string& what) {
@@ -59,7 +59,7 @@ int OpenRegular(const std::string& path, bool followLink, struct stat& status, s
     return fd;
 }
 
-void CheckTest(Report& report, const fs::path& directory, const std::string& name) {
+void CheckTest(CheckFindings& report, const fs::path& directory, const std::string& name) {
     std::string path = (directory / name).string();
     struct stat status {};
     std::string problem;
@@ -131,7 +131,7 @@ int TryAsGroup(const std::string& path, gid_t group, uid_t owner) {
 }
 
 // The shared file's findings; false when it is not there or not usable at all. Sets status.
-bool CheckShared(Report& report, const fs::path& directory, const char* name, gid_t group, const char* makeIt,
+bool CheckShared(CheckFindings& report, const fs::path& directory, const char* name, gid_t group, const char* makeIt,
                  std::string& path, struct stat& status) {
     std::string found;
     int code = FindNameIgnoringCase(directory.string(), name, false, found);
@@ -217,7 +217,7 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
         err << directory.string() << ": " << (errno == 0 ? "not a directory" : std::strerror(errno)) << "\n";
         return 1;
     }
-    Report report{out};
+    CheckFindings report{out};
     gid_t group = dirStatus.st_gid;
     if ((dirStatus.st_mode & 0050) != 0050)
         report.Finding(directory.string(), "students of the group " + GroupName(group) +
