@@ -1,6 +1,6 @@
 # A thin front over CMake. `make check` and `make demo` first install what is missing.
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-            libvterm-dev faketime libcli11-dev libcsv-dev
+            libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time passwd util-linux
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
@@ -43,9 +43,11 @@ unit: build
 e2e: build
 	ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
 
-# Not part of check: figures to read, measured on this machine (see README, Performance).
+# Measurements for a person to read, never pass or fail (see README, Performance): the program
+# against a pty echo, then the report over a large journal.
 bench: build
 	$(BUILD)/bench/quillora_bench
+	bench/report_journal.sh $(BUILD)/quillora-tool
 
 demo: build
 	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo

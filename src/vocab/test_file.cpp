@@ -6,10 +6,10 @@
 #include "messages/message_line.h"
 #include "screen/status_line.h"
 
-TestItem TestItems[MaxTestItems];      // set by LoadTestFile, read by RunTest
-int ItemCount = 0;                     // set by LoadTestFile, read by RunTest
-bool FileChosen = false;               // set by ChooseTestFile and LoadTestFile, read by OpenTest
-RecordFile TestFile = {"", 0, -1};     // bound by ChooseTestFile, opened only by LoadTestFile
+TestItem TestItems[MaxTestItems];
+int ItemCount = 0;
+bool FileChosen = false;
+RecordFile TestFile = {"", 0, -1};
 
 namespace {
 
@@ -25,7 +25,8 @@ constexpr MessageCode ReadError = 171;
 
 void LoadTestFile() {
     FileChosen = false;
-    ResetFile(TestFile, TestItemBytes);
+    // Read only: a test that only its teacher may change loads for every student.
+    ResetFileForReading(TestFile, TestItemBytes);
     if (ShowMessage(IoResult())) {
         if (LastMessageCode == FileNotFound) ShowMessage(TypeNameAgain);
         return;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t HiddenCursor = 0x2000;
 constexpr uint16_t LineCursor = 0x0607;
 constexpr int ToneMs = 200;
 constexpr int LongToneMs = 1000;

@@ -11,9 +11,9 @@
 #include "shell/terminal/terminal_capabilities.h"
 #include "shell/terminal/terminal_output.h"
 
-bool FullScreenRunning = false;  // set by StartConsole and RestoreTerminal, read by Halt
-termios SavedModes;              // set by GuardTerminal, read by RestoreTerminal and RestoreFromSignal
-bool ModesSaved = false;         // set by GuardTerminal, read by RestoreTerminal and RestoreFromSignal
+bool FullScreenRunning = false;
+termios SavedModes;
+bool ModesSaved = false;
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <termios.h>
 
 extern bool FullScreenRunning;  // set by StartConsole and RestoreTerminal, read by Halt
-extern termios SavedModes;      // set by GuardTerminal: the line settings the program found
-extern bool ModesSaved;         // set by GuardTerminal
+extern termios SavedModes;      // set by GuardTerminal: the line settings the program found; read by the restore and the start
+extern bool ModesSaved;         // set by GuardTerminal, read by the restore and the start
 
 // Saves the terminal modes, installs the signal handlers and the exit hook; before anything
 // changes the terminal.

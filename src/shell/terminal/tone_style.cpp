@@ -6,7 +6,7 @@
 #include "shell/terminal/terminal_capabilities.h"
 #include "shell/terminal/terminal_output.h"
 
-ToneStyle Tones = BellTones;  // set by ChooseToneStyle, read by the tone calls and the start
+ToneStyle Tones = BellTones;
 
 namespace {
 
