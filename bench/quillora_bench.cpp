@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* RightKey = "\033OC";  // as the terminal sends it in application mode
-constexpr int LatencyRounds = 300;
+constexpr int LatencyRounds = 1000;
 constexpr int ByteRounds = 30;
 constexpr int IdleSeconds = 10;
 constexpr int ItemCount = 10;
@@ -129,13 +129,25 @@ int main(int argc, char** argv) {
     std::vector<long> barBytes, pullDownBytes, itemBytes;
     for (int i = 0; i < ByteRounds; ++i) barBytes.push_back(BytesFor(program, RightKey));
 
-    // Latency: the echo and the program take turns, so both meet the same load.
+    // Latency: the echo and the program take turns, each first in every other round, so both
+    // meet the same load.
     std::vector<long> echoLatency, programLatency;
-    for (int i = 0; i < LatencyRounds; ++i) {
+    auto timeEcho = [&] {
         echoLatency.push_back(echo.SendAndTimeFirstReply(RightKey));
         Settle(echo, 2);
+    };
+    auto timeProgram = [&] {
         programLatency.push_back(program.SendAndTimeFirstReply(RightKey));
-        Settle(program, 3);
+        Settle(program, 2);
+    };
+    for (int i = 0; i < LatencyRounds; ++i) {
+        if (i % 2 == 0) {
+            timeEcho();
+            timeProgram();
+        } else {
+            timeProgram();
+            timeEcho();
+        }
     }
     Settle(program, 100);
 
