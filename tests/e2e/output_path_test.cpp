@@ -2,6 +2,7 @@
 // or alternate screen is served all the same; in a larger window the screen stands centred in
 // black; a resize repaints at once, also in the middle of a delay; a storm of resizes ends with
 // one right picture; a bar move sends the two labels that change and nothing else.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -188,6 +189,37 @@ TEST(FrameWriter, ABarMoveSendsOnlyWhatChanged) {
     terminal.SendKey(PtyKey::Up);
     terminal.Pump(300);
     EXPECT_EQ(terminal.Output().substr(before), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A stop from outside gives the terminal back and a continue takes it again, whole. The test's
+// program runs in a session of its own, where the kernel does not stop it (an orphaned process
+// group), so the two follow at once: the normal screen, then the full screen repainted.
+TEST(Stop, GivesTheTerminalBackAndTakesItAgain) {
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartDriver(terminal, DriverOptions()));
+    ASSERT_TRUE(terminal.WaitUntilReadingInput());
+    size_t before = terminal.OutputSize();
+    terminal.Signal(SIGTSTP);
+    ASSERT_TRUE(terminal.WaitUntil(
+        [&] {
+            std::string after = terminal.Output().substr(before);
+            size_t left = after.find("\033[?1049l");
+            return left != std::string::npos && after.find("\033[?1049h", left) != std::string::npos &&
+                   PatternDifferences(terminal, Look::SixteenColours, true) == "";
+        },
+        "the normal screen, then the full screen and its picture again"));
+    std::string after = terminal.Output().substr(before);
+    EXPECT_NE(after.find("\033[?1l", 0), std::string::npos) << "the cursor keys given back";
+    EXPECT_NE(after.find("\033[?1h", after.find("\033[?1049h")), std::string::npos) << "and taken again";
+    terminal.SendKey(PtyKey::Up);
+    ASSERT_TRUE(terminal.WaitForRow(KeyRow, "KEY 1: 0 72"));
+    terminal.SendText("q");
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_TRUE(terminal.TerminalRestored());
 }
 
 }  // namespace

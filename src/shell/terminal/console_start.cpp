@@ -13,6 +13,7 @@
 #include "shell/dos.h"
 #include "shell/terminal/key_sequences.h"
 #include "shell/terminal/screen_presenter.h"
+#include "shell/terminal/suspend_resume.h"
 #include "shell/terminal/terminal_capabilities.h"
 #include "shell/terminal/terminal_modes.h"
 #include "shell/terminal/terminal_restore.h"
@@ -72,6 +73,7 @@ void StartConsole() {
     FullScreenRunning = true;
     if (ModesSaved) EnterProgramModes(SavedModes);
     PrepareTerminalWait();
+    GuardStops();
     PrepareScreenPresenter(depth, unicodeGlyphs);
     ClearScreen();
 }

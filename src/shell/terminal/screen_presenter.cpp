@@ -12,7 +12,10 @@
 #include "shell/terminal/glyph_map.h"
 #include "shell/terminal/terminal_capabilities.h"
 #include "shell/terminal/terminal_look.h"
+#include "shell/terminal/suspend_resume.h"
+#include "shell/terminal/terminal_modes.h"
 #include "shell/terminal/terminal_output.h"
+#include "shell/terminal/terminal_restore.h"
 #include "shell/terminal/terminal_wait.h"
 #include "shell/terminal/text_console.h"
 #include "text/cp437.h"
@@ -231,6 +234,12 @@ void ComposeRow(int row) {
     }
 }
 
+void OutputFullScreenEntry() {
+    OutputText(CapabilityText("smcup"));  // the alternate screen, where there is one
+    OutputText(CapabilityText("enacs"));  // the line-drawing set made ready for smacs
+    OutputText(CapabilityText("smkx"));   // the keypad's keys send what terminfo names
+}
+
 }  // namespace
 
 void PrepareScreenPresenter(ColourDepth depth, bool unicodeGlyphs) {
@@ -246,14 +255,19 @@ void PrepareScreenPresenter(ColourDepth depth, bool unicodeGlyphs) {
     // Monochrome erases to the terminal's own background, which is the margin's look there.
     bool erasesInLook = depth == MonochromeDisplay || CapabilityFlag("bce");
     CopyCapability(ClearToLineEnd, erasesInLook ? CapabilityText("el") : nullptr);
-    OutputText(CapabilityText("smcup"));  // the alternate screen, where there is one
-    OutputText(CapabilityText("enacs"));  // the line-drawing set made ready for smacs
-    OutputText(CapabilityText("smkx"));   // the keypad's keys send what terminfo names
+    OutputFullScreenEntry();
     RepaintDue = true;
 }
 
 void ComposeScreen() {
     if (TakeResize()) RepaintDue = true;
+    // Back from a stop: the terminal was given back meanwhile, so it is taken again whole.
+    if (TakeContinue()) {
+        if (ModesSaved) EnterProgramModes(SavedModes);
+        OutputFullScreenEntry();
+        CursorShown = -1;
+        RepaintDue = true;
+    }
     if (RepaintDue) {
         RepaintDue = false;
         ReadWindowSize();

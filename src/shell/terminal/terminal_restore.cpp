@@ -46,6 +46,17 @@ void WriteRestore() {
     if (ModesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
 }
 
+}  // namespace
+
+void GiveTerminalBackForStop() {
+    if (!FullScreen) return;
+    ssize_t written = write(STDOUT_FILENO, RestoreSequence, size_t(RestoreLength));
+    (void)written;
+    if (ModesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
+}
+
+namespace {
+
 bool IsFault(int signalNumber) {
     return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGFPE || signalNumber == SIGILL;
 }

@@ -20,3 +20,7 @@ void PrepareRestoreSequence(const char* toneDefaults);
 
 // Sends the prepared sequence and puts back the line settings. Does nothing the second time.
 void RestoreTerminal();
+
+// The same for a stop (SIGTSTP): the terminal goes back, but the program takes it again when it
+// continues. Only async-signal-safe calls; nothing once the terminal has been given back for good.
+void GiveTerminalBackForStop();
