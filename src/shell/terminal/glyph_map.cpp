@@ -9,7 +9,7 @@ struct GlyphStandIn {
 };
 
 // Double lines become single ones: the alternate set has only single lines. A terminal without
-// an alternate set gets ncurses' own ASCII for these letters (+ - |).
+// an alternate set gets ASCII stand-ins for these letters (+ - |).
 constexpr GlyphStandIn StandIns[] = {
     {0x00, ' ', false},
     {0x04, '`', true},   // diamond

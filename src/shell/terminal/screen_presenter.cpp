@@ -10,9 +10,9 @@
 #include "shell/console.h"
 #include "shell/terminal/cursor_motion.h"
 #include "shell/terminal/glyph_map.h"
+#include "shell/terminal/suspend_resume.h"
 #include "shell/terminal/terminal_capabilities.h"
 #include "shell/terminal/terminal_look.h"
-#include "shell/terminal/suspend_resume.h"
 #include "shell/terminal/terminal_modes.h"
 #include "shell/terminal/terminal_output.h"
 #include "shell/terminal/terminal_restore.h"
@@ -31,25 +31,26 @@ struct CellGlyph {
     bool alternateSet;
 };
 
-CellLook Looks[256];              // set by PrepareScreenPresenter: the look of each attribute
-CellGlyph Glyphs[256];            // set by PrepareScreenPresenter: the bytes of each code
-CellGlyph HiddenGlyph = {{' '}, 1, false};  // what a cell of a hidden look shows
-uint8_t ShownVideo[VideoBytes];   // set by ComposeScreen: the cells as the terminal shows them
-bool ShownValid = false;          // set by ComposeScreen and ForgetShownScreen: ShownVideo holds
-bool NoticeShown = false;         // set by ComposeScreen: the size notice stands
-int Rows = 24;                    // set by ReadWindowSize
-int Columns = 80;                 // set by ReadWindowSize
-int OriginRow = 0;                // set by ReadWindowSize: the screen's top row in the window
-int OriginColumn = 0;             // set by ReadWindowSize
-int CursorAtRow = -1;             // set by ComposeScreen: where the terminal's cursor is; -1 not known
-int CursorAtColumn = -1;
-int CursorShown = -1;             // set by ComposeScreen: 1 shown, 0 hidden, -1 not known
-bool RepaintDue = true;           // set by PrepareScreenPresenter and ComposeScreen
-uint8_t LastAttribute = 0;        // set by OutputCell: the look the terminal draws in now
-bool LookKnown = false;           // set by OutputCell and ForgetShownScreen
-char HideCursor[ReadyCapabilityRoom];  // civis, or empty: the cursor then stays visible
-char ShowCursor[ReadyCapabilityRoom];  // cnorm
-char ClearToLineEnd[ReadyCapabilityRoom];  // el where it erases in the current background, else empty
+constexpr CellGlyph HiddenGlyph = {{' '}, 1, false};  // what a cell of a hidden look shows
+
+CellLook Looks[256];                       // set by PrepareScreenPresenter: the look of each attribute
+CellGlyph Glyphs[256];                     // set by PrepareScreenPresenter: the bytes of each code
+uint8_t ShownVideo[VideoBytes];            // set by ComposeScreen: the cells as the terminal shows them
+bool ShownValid = false;                   // set by ComposeScreen and the size notice: ShownVideo holds
+bool NoticeShown = false;                  // set by ComposeScreen: the size notice stands
+int Rows = 24;                             // set by ReadWindowSize: the window's size
+int Columns = 80;                          // set by ReadWindowSize
+int OriginRow = 0;                         // set by ReadWindowSize: the screen's top row in the window
+int OriginColumn = 0;                      // set by ReadWindowSize: its left column
+int CursorAtRow = -1;                      // set by MoveTo and OutputCell: the terminal's cursor; -1 not known
+int CursorAtColumn = -1;                   // set by MoveTo and OutputCell
+int CursorShown = -1;                      // set by SetCursorShown: 1 shown, 0 hidden, -1 not known
+bool RepaintDue = true;                    // set by PrepareScreenPresenter and ComposeScreen
+uint8_t LastAttribute = 0;                 // set by the writers: the attribute the terminal draws in
+bool LookKnown = false;                    // set by the writers and ComposeScreen: LastAttribute holds
+char HideCursor[ReadyCapabilityRoom];      // civis, or empty: the cursor then stays visible
+char ShowCursor[ReadyCapabilityRoom];      // cnorm
+char ClearToLineEnd[ReadyCapabilityRoom];  // el where it erases in the margin's look, else empty
 
 void CopyCapability(char* into, const char* value) {
     into[0] = 0;
@@ -305,8 +306,3 @@ void PresentScreen() {
 }
 
 bool TerminalTooSmall() { return Rows < ScreenRows || Columns < ScreenColumns; }
-
-int WindowRows() { return Rows; }
-int WindowColumns() { return Columns; }
-int ScreenOriginRow() { return OriginRow; }
-int ScreenOriginColumn() { return OriginColumn; }

@@ -21,9 +21,3 @@ void PresentScreen();
 
 // True while the terminal is smaller than 80 x 25.
 bool TerminalTooSmall();
-
-// The window's size as last read, and where the screen's top-left cell stands in it (from 0).
-int WindowRows();
-int WindowColumns();
-int ScreenOriginRow();
-int ScreenOriginColumn();
