@@ -4,11 +4,16 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "commands.h"
+#include "printable_text.h"
 
 int main(int argc, char** argv) {
+    // The tool writes through the streams alone; unsynchronised, a listing of millions of rows
+    // is not held up by a stdio call for every piece of every row.
+    std::ios::sync_with_stdio(false);
     CLI::App app{"The teacher's tool for the vocabulary tests: makes .TST test files from CSV, "
                  "shows them back, and shows the score log QUARB.SCR.",
                  "quillora-tool"};
@@ -40,7 +45,13 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? 0 : 2;
+        // The messages repeat the words given, which a file name matched by the shell could fill
+        // with a terminal's controls.
+        std::ostringstream out, err;
+        int code = app.exit(error, out, err);
+        std::cout << Printable(out.str(), true);
+        std::cerr << Printable(err.str(), true);
+        return code == 0 ? 0 : 2;
     }
 
     int status = 0;

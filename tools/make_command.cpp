@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "csv_reading.h"
+#include "printable_text.h"
 #include "test_names.h"
 #include "test_records.h"
 #include "tool_files.h"
@@ -41,7 +42,7 @@ int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ost
     std::string target = outputPath.empty() ? DefaultTestPath(csvPath) : outputPath;
     std::string text, error;
     if (!ReadWholeFile(csvPath, text, error)) {
-        err << csvPath << ": cannot read it: " << error << "\n";
+        err << Printable(csvPath) << ": cannot read it: " << error << "\n";
         return 1;
     }
     std::vector<std::string> problems;
@@ -81,15 +82,16 @@ int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ost
     if (rows == 0 && wholeCsv) problems.push_back(csvPath + ": no items");
 
     if (!problems.empty()) {
-        for (const std::string& problem : problems) err << problem << "\n";
-        err << target << " not written: " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+        // A field or a file name may hold anything; the teacher's terminal gets no control from it.
+        for (const std::string& problem : problems) err << Printable(problem) << "\n";
+        err << Printable(target) << " not written: " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
             << "\n";
         return 1;
     }
     if (!WriteFileAtomically(target, TestFileBytes(items), error)) {
-        err << target << ": cannot write it: " << error << "\n";
+        err << Printable(target) << ": cannot write it: " << error << "\n";
         return 1;
     }
-    out << target << ": " << items.size() << (items.size() == 1 ? " item" : " items") << "\n";
+    out << Printable(target) << ": " << items.size() << (items.size() == 1 ? " item" : " items") << "\n";
     return 0;
 }
