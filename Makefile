@@ -1,11 +1,12 @@
 # A thin front over CMake. `make check` and `make demo` first install what is missing.
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-            libvterm-dev faketime libcli11-dev libcsv-dev
+            libvterm-dev faketime libcli11-dev libcsv-dev clang libclang-rt-14-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
 
-.PHONY: all deps build asan check unit e2e demo clean
+.PHONY: all deps build asan fuzz-build fuzz check unit e2e demo clean
 
 all: build
 
@@ -32,10 +33,21 @@ asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON -DQUILLORA_E2E=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-check: build asan
+# The libFuzzer targets of fuzz/, with clang (g++ has no libFuzzer), ASan and UBSan.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DQUILLORA_FUZZ=ON -DQUILLORA_TESTS=OFF -DQUILLORA_E2E=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Each target fuzzes for 5 minutes, all at once; what they find is in $(FUZZ_BUILD)/fuzz/work/.
+fuzz: fuzz-build
+	ctest --test-dir $(FUZZ_BUILD) -L fuzz-campaign --output-on-failure -j $(JOBS)
+
+check: build asan fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
+	ctest --test-dir $(FUZZ_BUILD) -L fuzz-check --output-on-failure -j $(JOBS)
 
 unit: build
 	ctest --test-dir $(BUILD) -L unit --output-on-failure -j $(JOBS)
@@ -50,4 +62,4 @@ demo: build
 	cd $(BUILD)/demo && ../quillora
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
