@@ -33,6 +33,11 @@ ColourDepth StartColours() {
     return MonochromeDisplay;
 }
 
+[[noreturn]] void RefuseTerminalType(const char* type) {
+    std::fprintf(stderr, "quillora: TERM=%s is a terminal type this system does not know\n", type);
+    Halt(1);
+}
+
 // ncurses looks at the terminal's stripping and character size once, when it starts, and from
 // then on cuts every key to 7 bits if they would not let 8 through: with `stty istrip` a typed
 // "Ã" (C3h 83h) would arrive as "C" and Ctrl-C. So 8 bits go through before it looks; the guard
@@ -78,16 +83,10 @@ void StartConsole() {
     // it and keep ncurses from following a resize.
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    if (!TerminalTypeKnown(type)) {
-        std::fprintf(stderr, "quillora: TERM=%s is a terminal type this system does not know\n", type);
-        Halt(1);
-    }
+    if (!TerminalTypeKnown(type)) RefuseTerminalType(type);
     LetEightBitsThrough();
     // newterm, unlike initscr, comes back with NULL on an unknown type instead of exiting.
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
-        std::fprintf(stderr, "quillora: TERM=%s is a terminal type this system does not know\n", type);
-        Halt(1);
-    }
+    if (newterm(nullptr, stdout, stdin) == nullptr) RefuseTerminalType(type);
     CursesRunning = true;
     // Ready before the first escape sequence leaves ncurses' buffer (keypad flushes it).
     PrepareSignalRestore();
