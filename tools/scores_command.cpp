@@ -64,7 +64,6 @@ void WriteTableRow(const ScoreRow& row, const ColumnWidths& widths, std::ostream
 struct LogPass {
     size_t soundRecords = 0;
     std::string problem;  // of the record after the sound ones; "" when none
-    ColumnWidths widths{};
 };
 
 // Reads the sound records from the start, at most `limit` of them, handing each row on.
@@ -118,29 +117,28 @@ int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::o
     // The log is read as it comes, one record at a time. The table needs its column widths
     // before its first row, so it reads the log twice, the second time no further than the first.
     LogPass pass;
+    size_t tail = 0;
+    std::string failure;
     if (asCsv) {
         out << CsvRow({"student", "test", "kind", "percentage"});
         pass = ReadLog(log, SIZE_MAX, [&](const ScoreRow& row) {
             out << CsvRow({row.student, row.test, row.kind, WithoutLeadingBlanks(row.percentage)});
         });
+        tail = log.TailBytes();
+        failure = log.Failure();
     } else {
         ColumnWidths widths{Width(TableHeader.student), Width(TableHeader.test), Width(TableHeader.kind),
                             Width(TableHeader.percentage)};
         pass = ReadLog(log, SIZE_MAX, [&](const ScoreRow& row) { Widen(widths, row); });
-        size_t tail = log.TailBytes();
-        std::string failure = log.Failure();
+        tail = log.TailBytes();
+        failure = log.Failure();
         WriteTableRow(TableHeader, widths, out);
         if (log.Rewind()) ReadLog(log, pass.soundRecords, [&](const ScoreRow& row) { WriteTableRow(row, widths, out); });
         if (failure.empty()) failure = log.Failure();
-        if (!failure.empty()) {
-            err << shownPath << ": cannot read it after record " << pass.soundRecords << ": " << failure << "\n";
-            return 1;
-        }
-        return ReportLogEnd(shownPath, pass, tail, err);
     }
-    if (!log.Failure().empty()) {
-        err << shownPath << ": cannot read it after record " << pass.soundRecords << ": " << log.Failure() << "\n";
+    if (!failure.empty()) {
+        err << shownPath << ": cannot read it after record " << pass.soundRecords << ": " << failure << "\n";
         return 1;
     }
-    return ReportLogEnd(shownPath, pass, log.TailBytes(), err);
+    return ReportLogEnd(shownPath, pass, tail, err);
 }
