@@ -41,7 +41,9 @@ fuzz-build: deps
 
 # Each target fuzzes for 5 minutes, all at once; what they find is in $(FUZZ_BUILD)/fuzz/work/.
 fuzz: fuzz-build
-	ctest --test-dir $(FUZZ_BUILD) -L fuzz-campaign --output-on-failure -j $(JOBS)
+	ctest --test-dir $(FUZZ_BUILD) -L fuzz-campaign --output-on-failure -j $(JOBS); status=$$?; \
+	grep -H -e '^stat::number_of_executed_units' -e 'fuzz check failed' -e '^SUMMARY' \
+	  $(FUZZ_BUILD)/fuzz/work/*/last-run.log; exit $$status
 
 check: build asan fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
