@@ -1,12 +1,13 @@
 # A thin front over CMake. `make check` and `make demo` first install what is missing.
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-            libvterm-dev faketime libcli11-dev libcsv-dev clang libclang-rt-14-dev
+            libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time \
+            clang libclang-rt-14-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 
-.PHONY: all deps build asan fuzz-build fuzz check unit e2e demo clean
+.PHONY: all deps build asan fuzz-build fuzz check unit e2e bench demo clean
 
 all: build
 
@@ -56,6 +57,10 @@ unit: build
 
 e2e: build
 	ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
+
+# Measurements for a person to read, never pass or fail.
+bench: build
+	bench/report_journal.sh $(BUILD)/quillora-tool
 
 demo: build
 	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The console guards every signal that ends a program; libFuzzer and the sanitizers need
     // theirs (the timeout's SIGALRM, the crash reports), and install them only where none is.
     static struct sigaction before[NSIG];
-    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) sigaction(signalNumber, nullptr, &before[signalNumber]);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
+        sigaction(signalNumber, nullptr, &before[signalNumber]);
     StartConsole();
     for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
         if (signalNumber != SIGKILL && signalNumber != SIGSTOP) sigaction(signalNumber, &before[signalNumber], nullptr);

@@ -1,6 +1,6 @@
-// quillora-tool make on any CSV, with the round trip as its oracle: a CSV that make takes, shown
-// by show and made again, gives the same test file byte for byte. Checked besides: nothing make
-// or show says holds a control character from the CSV.
+// quillora-tool make on any CSV (in any encoding and with any delimiter it reads), with the round
+// trip as its oracle: a CSV that make takes, shown by show and made again, gives the same test
+// file byte for byte. Checked besides: nothing make or show says holds a control character.
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -39,9 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int status = MakeTest("in.csv", "FIRST.TST", out, err);
     if (HoldsControl(out.str() + err.str(), "\n")) FuzzCheckFailed("make passed on a control character", err.str());
     if (status != 0) return 0;
-    // NUL in a field is still taken, and comes back from show as the blank that code 0 shows:
-    // that round trip changes the file until the CSV reading refuses NUL.
-    if (csv.find('\0') != std::string::npos) return 0;
 
     std::ostringstream shown, showErr;
     if (ShowTest("FIRST.TST", shown, showErr) != 0) FuzzCheckFailed("show refused what make wrote", showErr.str());

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream table, tableErr, csv, csvErr;
     int tableStatus = ShowScores("QUARB.SCR", false, table, tableErr);
     int csvStatus = ShowScores("QUARB.SCR", true, csv, csvErr);
-    if (tableStatus != csvStatus || tableErr.str() != csvErr.str()) FuzzCheckFailed("table and CSV differ in their ends");
+    if (tableStatus != csvStatus || tableErr.str() != csvErr.str())
+        FuzzCheckFailed("table and CSV differ in their ends");
     if (HoldsControl(table.str() + tableErr.str() + csvErr.str(), "\n") || HoldsControl(csv.str(), "\n"))
         FuzzCheckFailed("scores wrote a control character", table.str() + csv.str());
     // Every record is one line in both: the log's texts come out as glyphs, line breaks included.

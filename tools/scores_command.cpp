@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "csv_reading.h"
+#include "file_kinds.h"
 #include "printable_text.h"
 #include "record_stream.h"
 #include "score_records.h"
@@ -106,6 +107,11 @@ std::string ScoreLogPath(const std::string& path) {
 int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::ostream& err) {
     std::string path = LogAsTheProgramFindsIt(ScoreLogPath(logPath));
     std::string shownPath = Printable(path);
+    if (LooksLikeTestFile(path) && !LooksLikeScoreLog(path)) {
+        err << shownPath << ": a test file, not the score log; `quillora-tool show " << shownPath
+            << "` shows its items\n";
+        return 1;
+    }
     RecordStream log(ScoreRecordBytes);
     std::string error;
     if (!log.Open(path, error)) {
@@ -133,7 +139,8 @@ int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::o
         tail = log.TailBytes();
         failure = log.Failure();
         WriteTableRow(TableHeader, widths, out);
-        if (log.Rewind()) ReadLog(log, pass.soundRecords, [&](const ScoreRow& row) { WriteTableRow(row, widths, out); });
+        if (log.Rewind())
+            ReadLog(log, pass.soundRecords, [&](const ScoreRow& row) { WriteTableRow(row, widths, out); });
         if (failure.empty()) failure = log.Failure();
     }
     if (!failure.empty()) {

@@ -1,12 +1,18 @@
 // quillora-tool show: a ".TST" file back as the CSV that makes it.
 #include "commands.h"
 #include "csv_reading.h"
+#include "file_kinds.h"
 #include "printable_text.h"
 #include "record_stream.h"
 #include "test_records.h"
 
 int ShowTest(const std::string& testPath, std::ostream& out, std::ostream& err) {
     std::string shownPath = Printable(testPath);
+    if (LooksLikeScoreLog(testPath) && !LooksLikeTestFile(testPath)) {
+        err << shownPath << ": the score log, not a test file; `quillora-tool scores " << shownPath
+            << "` lists its results\n";
+        return 1;
+    }
     RecordStream test(TestItemBytes);
     std::string error;
     if (!test.Open(testPath, error)) {

@@ -1,9 +1,10 @@
 // Nothing from a file, a field or a file name reaches the teacher's terminal as a control: an OSC
-// title change, a screen clear and 8-bit C1 codes come out as "\x1b"-style escapes, in the
-// tool's messages as in its listings.
+// title change, a screen clear and 8-bit C1 codes come out as "\x1b"-style escapes (or are
+// refused with their code), in the tool's messages as in its listings and its report.
 #include <sstream>
 
 #include "commands.h"
+#include "journal_reading.h"
 #include "printable_text.h"
 #include "tool_fixture.h"
 
@@ -62,11 +63,15 @@ TEST_F(PrintableFixture, MakeRepeatsNoControlFromTheCsv) {
     };
     const Case cases[] = {
         {"an OSC title change in the answer", "q,a,b,c,d,\x1b]0;owned\x07\n",
-         "bad.csv:1: the answer is \"\\x1b]0;owned\\x07\"; it must be 1, 2, 3 or 4"},
-        {"a screen clear in the answer", "q,a,b,c,d,\x1b[2J\x1b[H\n",
-         "bad.csv:1: the answer is \"\\x1b[2J\\x1b[H\"; it must be 1, 2, 3 or 4"},
-        {"an 8-bit CSI in the answer", "q,a,b,c,d,\x9b" "2J\n", "bad.csv:1: the answer is \"\\x9b2J\"; it must be 1, 2, 3 or 4"},
-        {"CSI as UTF-8 in a choice", "q,a,\xc2\x9b" "2J,c,d,1\n", "(U+009B)"},
+         "bad.csv:1: column 6 (answer): the control code U+001B inside the cell; remove it"},
+        {"a screen clear in a choice", "q,a,\x1b[2J\x1b[H,c,d,1\n",
+         "bad.csv:1: column 3 (choice2): the control code U+001B inside the cell; remove it"},
+        {"an 8-bit CSI, which Windows-1252 reads as a quote mark", "q,a,b,c,d,\x9b" "2J\n",
+         "bad.csv:1: the answer is \"›2J\"; it must be 1, 2, 3 or 4"},
+        {"an 8-bit OSC, which no encoding the tool reads has", "q,a,b,c,d,\x9d" "0;t\x9c\n",
+         "bad.csv: neither UTF-8 nor Windows-1252"},
+        {"CSI as UTF-8 in a choice", "q,a,\xc2\x9b" "2J,c,d,1\n",
+         "bad.csv:1: column 3 (choice2): the control code U+009B inside the cell; remove it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +104,7 @@ TEST_F(PrintableFixture, FileNamesInMessagesAreEscaped) {
 
 // Code page 437 has glyphs for its control codes: the listings show those, as the screen does.
 TEST_F(PrintableFixture, ListingsShowControlCodesAsTheirGlyphs) {
-    WriteFileBytes("QUARB.SCR", ScoreBytes("\x1b]0;x\x07", "\x1b[2J", "\x9b"));
+    WriteFileBytes("QUARB.SCR", ScoreRecordFor("\x1b]0;x\x07", "\x1b[2J", "\x9b"));
     std::ostringstream out, err;
     EXPECT_EQ(ShowScores("QUARB.SCR", false, out, err), 0) << err.str();
     EXPECT_EQ(ControlsIn(out.str()), "") << out.str();
@@ -109,6 +114,21 @@ TEST_F(PrintableFixture, ListingsShowControlCodesAsTheirGlyphs) {
     EXPECT_EQ(ShowTest("T.TST", shown, err), 0) << err.str();
     EXPECT_EQ(ControlsIn(shown.str()), "") << shown.str();
     EXPECT_NE(shown.str().find("←]0;x•,←[2J,¢,⌂,à,1"), std::string::npos) << shown.str();
+}
+
+// The journal is appended to by every student account, so its texts may be forged: the report
+// shows a name and a damaged line's fields as texts, never as controls.
+TEST_F(PrintableFixture, TheReportShowsForgedJournalTextsAsEscapes) {
+    WriteFileBytes("QUARB.CSV", std::string(JournalHeader) + "\n" +
+                                    "2026-12-01T10:00:00+01:00,acc,\x1b]0;owned\x07,WORDS,2,2,100.00,"
+                                    "SUPER WORD SCHOLAR.,12,12,60\n"
+                                    "\x1b[2J\x1b[H,acc,Ann,WORDS,2,2,100.00,SUPER WORD SCHOLAR.,12,12,60\n");
+    ToolRun run = RunTool({"report"});
+    EXPECT_EQ(run.status, 1) << run.err;  // the damaged line is left out and said
+    EXPECT_EQ(ControlsIn(run.out), "") << run.out;
+    EXPECT_EQ(ControlsIn(run.err), "") << run.err;
+    EXPECT_NE(run.out.find("\\x1b]0;owned\\x07"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("QUARB.CSV:3: finished: \"\\x1b[2J\\x1b[H\""), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ Listed Scores(const std::string& log, bool asCsv) {
 using ScoresFixture = ToolFixture;
 
 // Three runs; "Zo\x89" is Zoë in code page 437.
-const std::string ThreeRecords = ScoreBytes("Ann Lee", "LESSON1", " 66.67") +
-                                 ScoreBytes("Zo\x89", "SCIENCE", "100.00") +
-                                 ScoreBytes("Maximilian Oberhausen", "ADVANCED", "  3.13");
+const std::string ThreeRecords = ScoreRecordFor("Ann Lee", "LESSON1", " 66.67") +
+                                 ScoreRecordFor("Zo\x89", "SCIENCE", "100.00") +
+                                 ScoreRecordFor("Maximilian Oberhausen", "ADVANCED", "  3.13");
 
 TEST_F(ScoresFixture, TheLogAsAnAlignedTable) {
     WriteFileBytes("QUARB.SCR", ThreeRecords);
@@ -40,7 +40,7 @@ Maximilian Oberhausen  ADVANCED  TST*     3.13
 
 TEST_F(ScoresFixture, TheLogAsCsvFromTheDirectoryThatHoldsIt) {
     std::filesystem::create_directory("class");
-    WriteFileBytes("class/QUARB.SCR", ThreeRecords + ScoreBytes(" Lee, Ann", "L2", " 50.00"));
+    WriteFileBytes("class/QUARB.SCR", ThreeRecords + ScoreRecordFor(" Lee, Ann", "L2", " 50.00"));
     Listed listed = Scores("class", true);
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, R"(student,test,kind,percentage
@@ -77,12 +77,12 @@ TEST_F(ScoresFixture, ALengthByteBeyondItsFieldStopsTheListing) {
 // The program finds its log ignoring case, the exact name first: the tool reads the same one.
 TEST_F(ScoresFixture, TheLogIsFoundAsTheProgramFindsIt) {
     std::filesystem::create_directory("class");
-    WriteFileBytes("class/quarb.scr", ScoreBytes("Ann Lee", "LESSON1", " 66.67"));
+    WriteFileBytes("class/quarb.scr", ScoreRecordFor("Ann Lee", "LESSON1", " 66.67"));
     Listed listed = Scores("class", true);
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, "student,test,kind,percentage\nAnn Lee,LESSON1,TST*,66.67\n");
 
-    WriteFileBytes("class/QUARB.SCR", ScoreBytes("Bo", "GLAD", "  0.00"));
+    WriteFileBytes("class/QUARB.SCR", ScoreRecordFor("Bo", "GLAD", "  0.00"));
     listed = Scores("class/QUARB.SCR", true);
     EXPECT_EQ(listed.out, "student,test,kind,percentage\nBo,GLAD,TST*,0.00\n");
 }
@@ -108,7 +108,7 @@ TEST_F(ScoresFixture, ALogLongerThanOneReadIsListedRecordForRecord) {
     std::string log, csv = "student,test,kind,percentage\n", table = "Student  Test  Kind  Percent\n";
     for (int i = 0; i < 2500; ++i) {
         std::string name = "S" + std::to_string(10000 + i), test = "T" + std::to_string(i % 97);
-        log += ScoreBytes(name, test, " 50.00");
+        log += ScoreRecordFor(name, test, " 50.00");
         csv += name + "," + test + ",TST*,50.00\n";
         table += name + "   " + test + std::string(4 - test.size(), ' ') + "  TST*    50.00\n";
     }
@@ -131,3 +131,16 @@ TEST_F(ScoresFixture, ALogLongerThanOneReadIsListedRecordForRecord) {
 }
 
 }  // namespace
+
+TEST_F(ScoresFixture, ATestFileGivenToScoresIsNamedForWhatItIs) {
+    std::string item = TestRecord("One?", {"a", "b", "c", "d"}, "1");
+    WriteFileBytes("LESSON1.TST", item);
+    WriteFileBytes("lesson.dat", item + item);
+    for (const char* test : {"LESSON1.TST", "lesson.dat"}) {
+        Listed listed = Scores(test, false);
+        EXPECT_EQ(listed.status, 1);
+        EXPECT_EQ(listed.out, "");
+        EXPECT_EQ(listed.err, std::string(test) + ": a test file, not the score log; `quillora-tool show " + test +
+                                  "` shows its items\n");
+    }
+}

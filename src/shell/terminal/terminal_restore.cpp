@@ -10,7 +10,7 @@
 #include "shell/terminal/ncurses_wide.h"
 #include "shell/terminal/screen_presenter.h"
 
-bool CursesRunning = false;  // set by StartConsole and RestoreTerminal, read by Halt and RestoreTerminal
+bool CursesRunning = false;
 
 namespace {
 
@@ -44,12 +44,12 @@ constexpr int GuardedSignals[] = {
     SIGSYS,
 };
 
-struct sigaction PreviousActions[NSIG];           // by signal number; set by GuardTerminal, read by RestoreFromSignal
-termios SavedModes;                               // set by GuardTerminal, read by RestoreFromSignal
-bool ModesSaved = false;                          // set by GuardTerminal, read by RestoreFromSignal
-char RestoreSequence[512];                        // set by PrepareSignalRestore, read by RestoreFromSignal
-int RestoreLength = 0;                            // set by PrepareSignalRestore, read by RestoreFromSignal
-volatile sig_atomic_t FullScreen = 0;             // set by PrepareSignalRestore and RestoreTerminal, read by RestoreFromSignal
+struct sigaction PreviousActions[NSIG];           // by number; set by GuardTerminal, read by GiveTerminalBack
+termios SavedModes;                               // set by GuardTerminal, read by GiveTerminalBack, RestoreTerminal
+bool ModesSaved = false;                          // set by GuardTerminal, read by GiveTerminalBack, RestoreTerminal
+char RestoreSequence[512];                        // set by PrepareSignalRestore, read by GiveTerminalBack
+int RestoreLength = 0;                            // set by PrepareSignalRestore, read by GiveTerminalBack
+volatile sig_atomic_t FullScreen = 0;             // set by PrepareSignalRestore, RestoreTerminal; read by handlers
 
 // Appends a terminfo string without its padding marks ("$<2>", "$<5*/>"), which are delays a
 // terminal of today does not need and would otherwise show as text.
