@@ -1,6 +1,6 @@
 # A thin front over CMake. `make check` and `make demo` first install what is missing.
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-            libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time \
+            libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time passwd util-linux \
             clang libclang-rt-14-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build

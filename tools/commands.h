@@ -33,8 +33,19 @@ struct ReportOptions {
 // test, per student, per item. Damaged lines are reported and left out (exit code 1).
 int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 
-// Creates an empty score log, never replacing one.
-int CreateScoreLog(const std::string& logPath, std::ostream& out, std::ostream& err);
+
+// Creates an empty score log, and unless told not to the journal with its header line, both
+// group-writable in the directory's group; never replaces either.
+int CreateScoreLog(const std::string& logPath, bool withJournal, std::ostream& out, std::ostream& err);
+
+// Sets up a class directory: made if missing, setgid and group-writable (2775) in the group
+// named ("" for the directory's own), with an empty score log and a journal; prints what
+// students type.
+int CreateClass(const std::string& directory, const std::string& groupName, std::ostream& out, std::ostream& err);
+
+// Says whether the directory ("" for the current one) is ready for a class, one line per
+// finding with what to do; 0 when ready, 1 otherwise.
+int CheckClass(const std::string& directory, std::ostream& out, std::ostream& err);
 
 // A path that names a directory stands for the score log inside it.
 std::string ScoreLogPath(const std::string& path);

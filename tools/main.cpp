@@ -1,6 +1,6 @@
 // quillora-tool: the teacher's side of the vocabulary tests. Subcommands turn a spreadsheet's
-// CSV into a ".TST" file and back, show the score log, create an empty one, and report on the
-// results journal.
+// CSV into a ".TST" file and back, show the score log, create an empty one with its journal,
+// set up a class directory, check that one is ready, and report on the results journal.
 // Exit codes: 0 done, 1 a problem with a file or its contents, 2 a usage error.
 #include <CLI/CLI.hpp>
 
@@ -65,6 +65,19 @@ int main(int argc, char** argv) {
     CLI::App* newLog = app.add_subcommand("new-log", "Create an empty score log, which turns score logging on; "
                                                      "an existing log is never replaced.");
     newLog->add_option("log", newLogPath, "The score log to create, or its directory (default: QUARB.SCR)");
+    bool noJournal = false;
+    newLog->add_flag("--no-journal", noJournal, "Do not create the results journal QUARB.CSV beside it");
+
+    std::string classDirectory, className;
+    CLI::App* newClass = app.add_subcommand("new-class", "Set up a class directory: setgid, group-writable (2775), "
+                                                         "with an empty score log and journal the group may append to.");
+    newClass->add_option("directory", classDirectory, "The class directory, made if missing")->required();
+    newClass->add_option("--group", className, "The class's group (default: the directory's own)");
+
+    std::string checkDirectory;
+    CLI::App* check = app.add_subcommand("check", "Is this class directory ready? Tests, score log and journal, "
+                                                  "one line per finding with what to do; exit 1 when not ready.");
+    check->add_option("directory", checkDirectory, "The class directory (default: the current one)");
 
     ReportOptions report;
     std::string since, until, delimiter;
@@ -112,7 +125,9 @@ int main(int argc, char** argv) {
     }
     if (show->parsed()) status = ShowTest(testPath, std::cout, std::cerr);
     if (scores->parsed()) status = ShowScores(logPath, asCsv, std::cout, std::cerr);
-    if (newLog->parsed()) status = CreateScoreLog(newLogPath, std::cout, std::cerr);
+    if (newLog->parsed()) status = CreateScoreLog(newLogPath, !noJournal, std::cout, std::cerr);
+    if (newClass->parsed()) status = CreateClass(classDirectory, className, std::cout, std::cerr);
+    if (check->parsed()) status = CheckClass(checkDirectory, std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "quillora-tool: cannot write the output\n";

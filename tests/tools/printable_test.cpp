@@ -90,10 +90,19 @@ TEST_F(PrintableFixture, FileNamesInMessagesAreEscaped) {
     EXPECT_EQ(MakeTest(hostile + ".csv", "", out, err), 1);
     EXPECT_EQ(ShowTest(hostile + ".TST", out, err), 1);
     EXPECT_EQ(ShowScores(hostile, false, out, err), 1);
-    EXPECT_EQ(CreateScoreLog(hostile, out, err), 1);
+    EXPECT_EQ(CreateScoreLog(hostile, false, out, err), 1);
     EXPECT_EQ(ControlsIn(err.str()), "") << err.str();
     EXPECT_NE(err.str().find("\\x1b]0;owned\\x07\\x1b[2J\\x9b.csv: cannot read it"), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
+
+    // A name planted in a class directory, which check lists.
+    std::filesystem::create_directory("class");
+    WriteFileBytes("class/" + hostile + ".TST", TestRecord("q", {"a", "b", "c", "d"}, "1"));
+    std::ostringstream checked;
+    CheckClass("class", checked, err);
+    EXPECT_EQ(ControlsIn(checked.str()), "") << checked.str();
+    EXPECT_NE(checked.str().find("\\x1b]0;owned\\x07"), std::string::npos) << checked.str();
+    EXPECT_EQ(ControlsIn(err.str()), "") << err.str();
 
     // The words of a command line that CLI11 repeats, as when the shell expanded a planted name.
     ToolRun run = RunTool({"show", "A.TST", hostile});
