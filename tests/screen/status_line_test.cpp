@@ -108,8 +108,7 @@ TEST_F(StatusLineTest, DrawStatusLineWritesRows1And25In1Fh) {
     DateText = MakeDateText();
     CurrentAttribute = 0x4F00;
     DrawStatusLine();
-    EXPECT_EQ(ScreenText(), R"(
-Talverin Editor -- no errors detected.
+    EXPECT_EQ(ScreenText(), R"(Talverin Editor -- no errors detected.
 
 
 
@@ -134,7 +133,7 @@ Talverin Editor -- no errors detected.
 
 
               9:05A                 September 30, 2026
-)" + 1);
+)");
     const AttributeLegend legend = {{0x07, '.'}, {0x1F, 'S'}};
     EXPECT_EQ(AttributeText(1, 1, 80, 1, legend),
               "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS....\n");
