@@ -8,11 +8,36 @@
 
 #include "commands.h"
 
+namespace {
+
+// A first word that is no option and names no subcommand: CLI11 alone would only say that a
+// subcommand is required, without naming the word it did not know.
+bool UnknownCommand(CLI::App& app, const std::string& word) {
+    if (word.empty() || word[0] == '-') return false;
+    for (const CLI::App* subcommand : app.get_subcommands([](CLI::App*) { return true; })) {
+        if (subcommand->check_name(word)) return false;
+    }
+    return true;
+}
+
+// False, with a message, when standard output could not take what was written to it (closed,
+// or a full disk): a teacher must not take a cut-off listing for the whole one.
+bool OutputWritten() {
+    std::cout.flush();
+    if (std::cout) return true;
+    std::cerr << "quillora-tool: cannot write the output\n";
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"The teacher's tool for the vocabulary tests: makes .TST test files from CSV, "
                  "shows them back, and shows the score log QUARB.SCR.",
                  "quillora-tool"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "quillora-tool " QUILLORA_VERSION, "Show the version and exit");
+    app.footer("More in \"man quillora-tool\".");
 
     std::string csvPath, outputPath;
     CLI::App* make = app.add_subcommand("make", "Turn a CSV (question,choice1,choice2,choice3,choice4,answer) "
@@ -37,10 +62,15 @@ int main(int argc, char** argv) {
                                                      "an existing log is never replaced.");
     newLog->add_option("log", newLogPath, "The score log to create, or its directory (default: QUARB.SCR)");
 
+    if (argc > 1 && UnknownCommand(app, argv[1])) {
+        std::cerr << "quillora-tool: unknown command '" << argv[1] << "'; see quillora-tool --help\n";
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? 0 : 2;
+        int status = app.exit(error) == 0 ? 0 : 2;
+        return OutputWritten() ? status : 1;
     }
 
     int status = 0;
@@ -48,10 +78,5 @@ int main(int argc, char** argv) {
     if (show->parsed()) status = ShowTest(testPath, std::cout, std::cerr);
     if (scores->parsed()) status = ShowScores(logPath, asCsv, std::cout, std::cerr);
     if (newLog->parsed()) status = CreateScoreLog(newLogPath, std::cout, std::cerr);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "quillora-tool: cannot write the output\n";
-        return 1;
-    }
-    return status;
+    return OutputWritten() ? status : 1;
 }
