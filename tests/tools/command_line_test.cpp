@@ -24,7 +24,7 @@ TEST_F(CommandLineFixture, MakeShowScoresAndNewLogFromTheShell) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "QUARB.SCR: a score log is there already; it is left as it is\n");
 
-    WriteFileBytes("QUARB.SCR", ScoreBytes("Ann Lee", "LESSON1", "100.00") + "cut");
+    WriteFileBytes("QUARB.SCR", ScoreRecordFor("Ann Lee", "LESSON1", "100.00") + "cut");
     run = RunTool({"scores", "--csv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "student,test,kind,percentage\nAnn Lee,LESSON1,TST*,100.00\n");
@@ -73,7 +73,7 @@ TEST_F(CommandLineFixture, VersionOnStandardOutput) {
 
 // Help or a listing that cannot be written is a failure, said on stderr, never a silent 0.
 TEST_F(CommandLineFixture, AClosedStandardOutputFailsWithAMessage) {
-    WriteFileBytes("QUARB.SCR", ScoreBytes("Ann Lee", "LESSON1", "100.00"));
+    WriteFileBytes("QUARB.SCR", ScoreRecordFor("Ann Lee", "LESSON1", "100.00"));
     for (const char* arguments : {"--help", "--version", "scores"}) {
         std::string command = std::string("exec '") + QUILLORA_TOOL_PATH + "' " + arguments + " >&- 2>err.txt";
         int status = std::system(command.c_str());

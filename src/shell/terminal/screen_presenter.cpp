@@ -8,9 +8,9 @@
 #include "shell/terminal/ncurses_wide.h"
 #include "shell/terminal/text_console.h"
 
-bool UnicodeGlyphs = true;  // set by PrepareScreenPresenter, read by the screen presenter
-
 namespace {
+
+bool UnicodeGlyphs = true;  // set by PrepareScreenPresenter, read by the screen presenter
 
 struct AttributeStyle {
     attr_t attributes;
