@@ -1,6 +1,6 @@
 # A thin front over CMake. `make check` and `make demo` first install what is missing.
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-            libvterm-dev faketime libcli11-dev libcsv-dev \
+            libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time passwd util-linux \
             clang libclang-rt-14-dev gzip dpkg-dev file lintian groff-base man-db
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
@@ -16,7 +16,7 @@ PREFIX ?= /usr/local
 # read-only relocations bound at start).
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 
-.PHONY: all deps build asan check unit e2e demo install package check-package clean
+.PHONY: all deps build asan check unit e2e bench demo install package check-package clean
 
 all: build
 
@@ -55,6 +55,10 @@ unit: build
 
 e2e: build
 	ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
+
+# Measurements for a person to read, never pass or fail.
+bench: build
+	bench/report_journal.sh $(BUILD)/quillora-tool
 
 demo: build
 	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
