@@ -73,6 +73,12 @@ void StartConsole() {
         std::fputs("quillora: TERM is not set (set it to the terminal's type, e.g. xterm-256color)\n", stderr);
         Halt(1);
     }
+    if (TerminalLacksCursorAddressing(type)) {
+        std::fprintf(stderr,
+                     "quillora: TERM=%s cannot move the cursor; a full-screen terminal is needed "
+                     "(e.g. xterm-256color)\n", type);
+        Halt(1);
+    }
     // ncursesw writes UTF-8 only with the character type of the environment. The other
     // categories stay "C", so that numbers are written with a decimal point everywhere.
     std::setlocale(LC_CTYPE, "");
