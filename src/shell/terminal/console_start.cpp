@@ -63,6 +63,12 @@ void StartConsole() {
         std::fprintf(stderr, "quillora: TERM=%s is a terminal type this system does not know\n", type);
         Halt(1);
     }
+    if (TerminalLacksCursorAddressing()) {
+        std::fprintf(stderr,
+                     "quillora: TERM=%s cannot move the cursor; a full-screen terminal is needed "
+                     "(e.g. xterm-256color)\n", type);
+        Halt(1);
+    }
     PrepareKeySequences();
     ColourDepth depth = ColourDepthOfTerminal();
     DisplayVideoMode = depth == MonochromeDisplay ? 7 : 3;

@@ -23,9 +23,7 @@ constexpr int TypedRoom = 256;
 constexpr int KeyQueueRoom = 32;
 constexpr uint8_t BreakKey = 3;  // Ctrl-C, which raw mode hands over as a key
 constexpr uint8_t EscapeByte = 27;
-// The bytes of one key come together: a byte more than this after the one before it starts a
-// key of its own, so a lone Esc is a key 25 ms after it came.
-constexpr long long EscapeDelayNs = 25 * 1000000LL;
+constexpr long long Millisecond = 1000000LL;
 
 struct TypedByte {
     uint8_t value;
@@ -40,6 +38,9 @@ int KeyQueueFirst = 0;            // set by TakeKey
 int KeyQueueCount = 0;            // set by QueueKeyBytes and TakeKey
 bool ScanCodeNext = false;        // set by TakeKey: the byte after a 0 is a scan code, never a break
 Utf8Input TypedCharacter = {};    // set and read by DecodeTypedBytes: a character still arriving
+// The bytes of one key come together: a byte more than this after the one before it starts a
+// key of its own, so a lone Esc is a key 25 ms after it came.
+long long EscapeDelayNs = 25 * Millisecond;  // set by SetEscapeDelay, read by DecodeEscape
 
 [[noreturn]] void BreakProgram() {
     RestoreTerminal();
@@ -135,6 +136,8 @@ void DecodeTypedBytes(long long& wakeNs) {
 }  // namespace
 
 bool TypedRoomLeft() { return TypedCount < TypedRoom; }
+
+void SetEscapeDelay(int milliseconds) { EscapeDelayNs = milliseconds * Millisecond; }
 
 void ReadTypedBytes() {
     uint8_t bytes[TypedRoom];

@@ -7,6 +7,10 @@
 // True while the queue of typed bytes has room; a full queue leaves further bytes to the terminal.
 bool TypedRoomLeft();
 
+// How long after a byte the next one may come and still belong to the same key (25 ms unless
+// set): a lone Esc is a key once this has passed.
+void SetEscapeDelay(int milliseconds);
+
 // Reads what the terminal has for us (after a wait reported input) into the queue. The end of
 // input (the terminal gone) gives the terminal back and ends the program with code 1.
 void ReadTypedBytes();

@@ -17,14 +17,40 @@ bool ModesSaved = false;
 
 namespace {
 
-// The signals whose default action ends the program and that a handler can catch.
-constexpr int GuardedSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-constexpr int GuardedCount = int(sizeof GuardedSignals / sizeof GuardedSignals[0]);
+// Every signal whose default action ends the process, SIGKILL aside (it cannot be caught), and
+// the real-time signals besides (GuardTerminal adds them: their numbers are known only when the
+// program runs). SIGXFSZ and SIGPIPE belong here too: the critical-error trap takes them over
+// while it is in, and puts this guard back when it is removed, so before and after it they end
+// the program with the terminal given back like the others.
+constexpr int GuardedSignals[] = {
+    SIGHUP,    // the terminal went away
+    SIGINT,    // Ctrl-C arrives as a key in raw mode; this is one sent by kill
+    SIGQUIT,
+    SIGILL,
+    SIGTRAP,
+    SIGABRT,
+    SIGBUS,
+    SIGFPE,
+    SIGUSR1,
+    SIGSEGV,
+    SIGUSR2,
+    SIGPIPE,
+    SIGALRM,
+    SIGTERM,
+    SIGSTKFLT,
+    SIGXCPU,   // past the CPU time limit
+    SIGXFSZ,   // past the file size limit
+    SIGVTALRM,
+    SIGPROF,
+    SIGIO,
+    SIGPWR,
+    SIGSYS,
+};
 
-struct sigaction PreviousActions[GuardedCount];  // set by GuardTerminal, read by RestoreFromSignal
-char RestoreSequence[512];                        // set by PrepareRestoreSequence, read by WriteRestore
-int RestoreLength = 0;                            // set by PrepareRestoreSequence, read by WriteRestore
-volatile sig_atomic_t FullScreen = 0;             // set by PrepareRestoreSequence and WriteRestore
+struct sigaction PreviousActions[NSIG];  // by number; set by Guard, read by GiveTerminalBack
+char RestoreSequence[512];               // set by PrepareRestoreSequence, read by WriteRestore
+int RestoreLength = 0;                   // set by PrepareRestoreSequence, read by WriteRestore
+volatile sig_atomic_t FullScreen = 0;    // set by PrepareRestoreSequence and WriteRestore, read by the handlers
 
 void AppendRestore(const char* bytes) {
     if (bytes == nullptr) return;
@@ -33,7 +59,8 @@ void AppendRestore(const char* bytes) {
     }
 }
 
-// Only async-signal-safe calls: a signal handler runs this too.
+// Sends the prepared sequence, once, and puts back the modes saved at the start. Only
+// async-signal-safe calls: the signal handlers run this too.
 void WriteRestore() {
     if (FullScreen) {
         std::atomic_signal_fence(std::memory_order_acquire);
@@ -46,29 +73,47 @@ void WriteRestore() {
     if (ModesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
 }
 
-}  // namespace
-
-void GiveTerminalBackForStop() {
-    if (!FullScreen) return;
-    ssize_t written = write(STDOUT_FILENO, RestoreSequence, size_t(RestoreLength));
-    (void)written;
-    if (ModesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
-}
-
-namespace {
-
+// The faults the processor raises when an instruction cannot go on: returning from the handler
+// runs the instruction again.
 bool IsFault(int signalNumber) {
     return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGFPE || signalNumber == SIGILL;
 }
 
-void RestoreFromSignal(int signalNumber, siginfo_t* info, void*) {
+// Gives the terminal back and puts back the signal's earlier disposition.
+void GiveTerminalBack(int signalNumber) {
     WriteRestore();
-    for (int i = 0; i < GuardedCount; ++i) {
-        if (GuardedSignals[i] == signalNumber) sigaction(signalNumber, &PreviousActions[i], nullptr);
+    sigaction(signalNumber, &PreviousActions[signalNumber], nullptr);
+}
+
+// A signal that is not a fault is raised again, and is delivered to the earlier disposition once
+// this returns. A plain handler, so that the critical-error vector, which keeps plain handlers,
+// can take it off SIGXFSZ and SIGPIPE and put it back.
+void RestoreFromSignal(int signalNumber) {
+    GiveTerminalBack(signalNumber);
+    raise(signalNumber);
+}
+
+// A fault the processor raised happens again on return and meets the earlier disposition; one
+// sent by kill or raise is raised again.
+void RestoreFromFault(int signalNumber, siginfo_t* info, void*) {
+    GiveTerminalBack(signalNumber);
+    if (info == nullptr || info->si_code <= 0) raise(signalNumber);
+}
+
+// Installs the guard on the signal, unless whoever started the program had it ignored (nohup).
+void Guard(int signalNumber) {
+    sigaction(signalNumber, nullptr, &PreviousActions[signalNumber]);
+    const struct sigaction& previous = PreviousActions[signalNumber];
+    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    if (IsFault(signalNumber)) {
+        action.sa_sigaction = RestoreFromFault;
+        action.sa_flags = SA_SIGINFO;
+    } else {
+        action.sa_handler = RestoreFromSignal;
     }
-    // A fault the processor raised happens again on return and meets the old disposition; any
-    // other signal is raised again and is delivered to that disposition once this returns.
-    if (!IsFault(signalNumber) || info == nullptr || info->si_code <= 0) raise(signalNumber);
+    sigfillset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
 }
 
 void RestoreAtExit() { RestoreTerminal(); }
@@ -77,16 +122,8 @@ void RestoreAtExit() { RestoreTerminal(); }
 
 void GuardTerminal() {
     ModesSaved = tcgetattr(STDIN_FILENO, &SavedModes) == 0;
-    struct sigaction action {};
-    action.sa_sigaction = RestoreFromSignal;
-    action.sa_flags = SA_SIGINFO;
-    sigfillset(&action.sa_mask);
-    for (int i = 0; i < GuardedCount; ++i) {
-        sigaction(GuardedSignals[i], nullptr, &PreviousActions[i]);
-        // A signal ignored by whoever started the program (nohup) stays ignored.
-        if (!(PreviousActions[i].sa_flags & SA_SIGINFO) && PreviousActions[i].sa_handler == SIG_IGN) continue;
-        sigaction(GuardedSignals[i], &action, nullptr);
-    }
+    for (int signalNumber : GuardedSignals) Guard(signalNumber);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) Guard(signalNumber);
     std::atexit(RestoreAtExit);
 }
 
@@ -107,6 +144,13 @@ void RestoreTerminal() {
     // What the last frame left unsent goes first, then the way back.
     if (FullScreen) FlushOutput();
     WriteRestore();
+}
+
+void GiveTerminalBackForStop() {
+    if (!FullScreen) return;
+    ssize_t written = write(STDOUT_FILENO, RestoreSequence, size_t(RestoreLength));
+    (void)written;
+    if (ModesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
 }
 
 void Halt(int code) {

@@ -1,8 +1,8 @@
 #pragma once
 // Giving the terminal back in its normal mode on every way out: Halt, exit, Ctrl-Break, the end
-// of input, and the signals that end the program (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT and
-// the faults). One sequence of bytes, prepared at the start, and the line settings saved before
-// the program changed them serve every way out, a signal handler's included.
+// of input, and every signal whose default action ends the program (SIGKILL aside). One
+// sequence of bytes, prepared at the start, and the line settings saved before the program
+// changed them serve every way out, a signal handler's included.
 #include <termios.h>
 
 extern bool FullScreenRunning;  // set by StartConsole and RestoreTerminal, read by Halt

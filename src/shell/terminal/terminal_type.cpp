@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 // <term.h> defines a macro for every capability name (lines, columns, bell...), so it is
-// included here only, in a file that uses none of those names.
+// included here and in terminal_capabilities.cpp only, in files that use none of those names.
 #include "shell/terminal/ncurses_wide.h"
 #include <term.h>
 
@@ -11,4 +11,10 @@ bool TerminalTypeKnown(const char* type) {
     int status = 0;
     // With a status to fill, setupterm reports an unknown type instead of printing and exiting.
     return setupterm(type, STDOUT_FILENO, &status) == OK;
+}
+
+bool TerminalLacksCursorAddressing() {
+    // tigetstr gives NULL for an absent capability and (char*)-1 for a name that is no string.
+    const char* moveCursor = tigetstr("cup");
+    return moveCursor == nullptr || moveCursor == reinterpret_cast<const char*>(-1);
 }
