@@ -156,8 +156,16 @@ bool KeyPending() {
     PresentScreen();
     long long wakeNs = -1;
     DecodeTypedBytes(wakeNs);
-    if (KeyQueueCount == 0 && TypedRoomLeft() && WaitForTerminal(0, true) == InputArrived) {
+    // Bytes that give no key (a character code page 437 lacks) leave room to look further.
+    while (KeyQueueCount == 0 && TypedRoomLeft() && WaitForTerminal(0, true) == InputArrived) {
         ReadTypedBytes();
+        DecodeTypedBytes(wakeNs);
+    }
+    // An Esc that may still begin a longer key is a key waiting all the same: its bytes are
+    // waited for (25 ms at most), and then it is told which key it is.
+    while (KeyQueueCount == 0 && wakeNs >= 0) {
+        if (WaitForTerminal(wakeNs, TypedRoomLeft()) == InputArrived) ReadTypedBytes();
+        PresentScreen();
         DecodeTypedBytes(wakeNs);
     }
     return KeyQueueCount > 0 && !TerminalTooSmall();
