@@ -1,11 +1,12 @@
 # A thin front over CMake. `make check` and `make demo` first install what is missing.
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-            libvterm-dev faketime libcli11-dev libcsv-dev
+            libvterm-dev faketime libcli11-dev libcsv-dev \
+            libboost-dev libqrencode-dev fonts-dejavu-core nodejs chromium
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: all deps build asan check unit e2e demo clean
+.PHONY: all deps npm build asan check unit e2e web bench-web demo clean
 
 all: build
 
@@ -24,11 +25,19 @@ deps:
 	  fi; \
 	fi
 
-build: deps
+# npm comes with nodejs from some sources and as a package of its own from Debian's.
+npm: deps
+	@command -v npm >/dev/null 2>&1 || { \
+	  if [ "$$(id -u)" = 0 ]; then DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm; \
+	  else echo "npm is missing. Install it with:"; echo "  sudo apt-get install -y npm"; exit 1; fi; }
+
+# The build runs `npm ci` from web/package-lock.json for the page's xterm.js and the browser
+# tests' puppeteer-core.
+build: deps npm
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-asan: deps
+asan: deps npm
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON -DQUILLORA_E2E=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
@@ -42,6 +51,13 @@ unit: build
 
 e2e: build
 	ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
+
+web: build
+	ctest --test-dir $(BUILD) -L web --output-on-failure -j $(JOBS)
+
+# 50 students at once taking a 20-item test through quillora-web: a benchmark, never in check.
+bench-web: build
+	$(BUILD)/web/bench/web_load_run 50
 
 demo: build
 	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo

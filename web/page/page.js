@@ -8,6 +8,9 @@
   const Rows = 25;
   const MaxChunkBytes = 4096;   // well under the server's message limit, even for a long paste
   const MaxToneLog = 100;
+  // Tones are played this long after they arrive: the second half of the alarm comes once the
+  // program has waited out the first, a little after it ended here, and still joins it.
+  const ToneLeadSeconds = 0.06;
 
   // The PC's sixteen colours, in ANSI order (the program maps PC colours to ANSI ones).
   const PcTheme = {
@@ -58,13 +61,14 @@
   document.addEventListener('pointerdown', unlockAudio, true);
 
   // A tone that follows another without a pause (440 Hz then 350 Hz in the alarm) starts where
-  // the first one stops, so the change of pitch has no gap and no overlap.
+  // the first one stops, so the change of pitch has no gap and no overlap; a tone after a pause
+  // keeps its pause.
   function playTone(hertz, milliseconds) {
     tonesPlayed.push({ hertz: hertz, milliseconds: milliseconds });
     if (tonesPlayed.length > MaxToneLog) tonesPlayed.shift();
     unlockAudio();
     if (!audio) return;
-    const start = Math.max(audio.currentTime, toneQueueEnd);
+    const start = Math.max(audio.currentTime + ToneLeadSeconds, toneQueueEnd);
     const stop = start + milliseconds / 1000;
     const oscillator = audio.createOscillator();
     const volume = audio.createGain();
