@@ -43,7 +43,9 @@ void ClassServer::AcceptConnections() {
             pauseTimer_.async_wait([this](boost::system::error_code) { AcceptConnections(); });
             return;
         }
-        std::make_shared<HttpConnection>(server_, std::move(socket))->Start();
+        if (server_.openHttpConnections < MaxHttpConnections(server_.settings))
+            std::make_shared<HttpConnection>(server_, std::move(socket))->Start();
+        // else the socket closes here: the client may try again once others are done
         AcceptConnections();
     });
 }

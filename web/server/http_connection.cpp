@@ -40,7 +40,11 @@ std::string DescribeRemote(const beast::tcp_stream& stream) {
 
 HttpConnection::HttpConnection(ServerContext& server, boost::asio::ip::tcp::socket&& socket)
     : server_(server), stream_(std::move(socket)), buffer_(MaxHeaderBytes + MaxBodyBytes),
-      address_(DescribeRemote(stream_)) {}
+      address_(DescribeRemote(stream_)) {
+    ++server_.openHttpConnections;
+}
+
+HttpConnection::~HttpConnection() { --server_.openHttpConnections; }
 
 void HttpConnection::ReadRequest() {
     parser_.emplace();

@@ -14,6 +14,7 @@
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     HttpConnection(ServerContext& server, boost::asio::ip::tcp::socket&& socket);
+    ~HttpConnection();
 
     void Start() { ReadRequest(); }
 

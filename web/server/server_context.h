@@ -29,6 +29,10 @@ inline constexpr std::size_t MaxHeaderBytes = 8 * 1024;
 inline constexpr std::size_t MaxBodyBytes = 1024;
 inline constexpr std::size_t MaxMessageBytes = 16 * 1024;
 
+// Connections that have not become sessions, at most: enough for a class loading its pages at
+// once, few enough that slow or silent clients cannot use up the server's descriptors.
+inline int MaxHttpConnections(const ServerSettings& settings) { return 4 * settings.maxSessions + 64; }
+
 struct ServerContext {
     ServerContext(boost::asio::io_context& context, ServerSettings given)
         : io(context), settings(std::move(given)), limits(settings.maxSessions, settings.perAddress),
@@ -39,6 +43,7 @@ struct ServerContext {
     SessionLimits limits;
     ChildReaper reaper;
     unsigned long nextSessionNumber = 1;
+    int openHttpConnections = 0;  // connections not (yet) sessions: each is bounded in time
     std::map<unsigned long, std::weak_ptr<TtySession>> liveSessions;  // by session number
     bool stopping = false;
 };

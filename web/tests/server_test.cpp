@@ -111,10 +111,15 @@ TEST_F(WebServerTest, AnOverlongMessageEndsItsSessionAlone) {
     ASSERT_TRUE(sender.WaitForOutput(MenuBar));
     sender.Send(std::string(1 << 20, 'x'));
     EXPECT_TRUE(sender.WaitForEnd());
-    EXPECT_EQ(sender.closeReason.code, websocket::close_code::too_big);
-    EXPECT_TRUE(server.WaitForLine("session [0-9]+ end: .*\\(a message too long\\)"));
-    ASSERT_EQ(server.SessionPids().size(), 2u);
-    EXPECT_TRUE(WaitUntilGone({server.SessionPids()[1]}) || WaitUntilGone({server.SessionPids()[0]}));
+    // The close frame says 1009, unless the reset of the unread rest of the message overtakes it.
+    EXPECT_TRUE(sender.closeReason.code == websocket::close_code::too_big ||
+                sender.endError != websocket::error::closed)
+        << sender.endError.message();
+    EXPECT_TRUE(server.WaitForLine("session 2 end: .*\\(a message too long\\)"));
+    std::vector<pid_t> pids = server.SessionPids();
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_TRUE(WaitUntilGone({pids[1]}));
+    EXPECT_TRUE(ProcessExists(pids[0]));
     ASSERT_TRUE(other.WaitForOutput(MenuBar));
     other.Send("E\r");  // the other session still answers: Exit ends its program
     ASSERT_TRUE(other.WaitForEnd());
@@ -177,6 +182,21 @@ TEST_F(WebServerTest, ASilentClientLosesItsConnectionAndOthersGoOn) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_TRUE(student.WaitForOutput(MenuBar)) << "the session beside them goes on";
     EXPECT_EQ(server.SessionPids().size(), 1u);
+}
+
+TEST_F(WebServerTest, SilentConnectionsAreCappedUntilTheirTimeRunsOut) {
+    ASSERT_TRUE(server.Start(classDirectory.path, {"--max-sessions", "1", "--handshake-seconds", "1"}));
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), server.port);
+    std::vector<std::unique_ptr<boost::asio::ip::tcp::socket>> silent;
+    for (int i = 0; i < 4 * 1 + 64; ++i) {
+        silent.push_back(std::make_unique<boost::asio::ip::tcp::socket>(io));
+        silent.back()->connect(endpoint);
+    }
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(HttpRequest(server.port, "/" + server.code + "/").status, 0) << "past the cap a connection is closed";
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(HttpRequest(server.port, "/" + server.code + "/").status, 200);
 }
 
 TEST_F(WebServerTest, AnIdleSessionIsEnded) {

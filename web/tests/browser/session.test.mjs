@@ -54,6 +54,15 @@ function referenceScreen(frames, dir) {
   return execFileSync(Paths.vtermScreen, [file], { encoding: 'utf8' }).split('\n').slice(0, 25);
 }
 
+// 80 x 25 always, as large as the window allows: inside it, and filling its width or height.
+async function expectScreenFitsWindow(page, width, height) {
+  await waitUntil(async () => {
+    const box = await page.$eval('.xterm-screen', (element) => element.getBoundingClientRect().toJSON());
+    return box.width <= width && box.height <= height && (box.width > 0.85 * width || box.height > 0.85 * height);
+  }, 5000, `the screen to fit ${width} x ${height}`);
+  assert.deepEqual(await page.evaluate(() => [window.quillora.terminal.cols, window.quillora.terminal.rows]), [80, 25]);
+}
+
 test('a student takes a test in the browser and the result is in the score log', { timeout: 90000 }, async () => {
   const classDir = makeClassDirectory();
   const server = await startServer(classDir);
@@ -66,6 +75,11 @@ test('a student takes a test in the browser and the result is in the score log',
 
     await page.goto(server.url);
     await waitForText(page, 'Open  Test  Exit');
+    await expectScreenFitsWindow(page, 1100, 700);
+    await page.setViewport({ width: 640, height: 420 });
+    await expectScreenFitsWindow(page, 640, 420);
+    await page.setViewport({ width: 1100, height: 700 });
+    await expectScreenFitsWindow(page, 1100, 700);
     const firstStart = await server.waitForLine(/session 1 start \(pid (\d+)\)/);
     const firstPid = Number(/pid (\d+)/.exec(firstStart)[1]);
 
