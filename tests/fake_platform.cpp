@@ -9,7 +9,7 @@
 
 #include "shell/console.h"
 #include "shell/dos.h"
-#include "shell/terminal/cp437.h"
+#include "text/cp437.h"
 
 uint8_t VideoMemory[VideoBytes];
 
@@ -114,6 +114,12 @@ const std::string& FakeConsoleOutput() { return ConsoleOutput; }
 
 uint8_t CellCharacter(int column, int row) { return VideoMemory[(row - 1) * 160 + (column - 1) * 2]; }
 uint8_t CellAttribute(int column, int row) { return VideoMemory[(row - 1) * 160 + (column - 1) * 2 + 1]; }
+
+std::string Cells(int column, int row, int count) {
+    std::string cells;
+    for (int i = 0; i < count; ++i) cells += char(CellCharacter(column + i, row));
+    return cells;
+}
 
 std::string ScreenText(int left, int top, int right, int bottom) {
     std::string picture;

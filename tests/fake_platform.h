@@ -80,6 +80,8 @@ const std::vector<FakeShownScreen>& FakeShownScreens();
 // One cell of the buffer, column and row from 1.
 uint8_t CellCharacter(int column, int row);
 uint8_t CellAttribute(int column, int row);
+// count cells from (column, row) on, as their code page 437 bytes.
+std::string Cells(int column, int row, int count);
 
 // Rows top to bottom of columns left to right, as UTF-8, each row's trailing blanks dropped and
 // every row ended by '\n'.

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "shell/terminal/cp437.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -21,35 +22,6 @@ constexpr Suggestion Suggestions[] = {
     {0x2014, "-"},
     {0x2026, "..."},
 };
-
-// Decodes one UTF-8 sequence at `at`; false for a malformed, overlong or surrogate sequence.
-bool DecodeUtf8(const std::string& text, size_t& at, char32_t& character) {
-    auto byte = [&](size_t i) { return uint8_t(text[i]); };
-    uint8_t first = byte(at);
-    int extra = 0;
-    char32_t minimum = 0;
-    if (first < 0x80) {
-        character = first;
-        at += 1;
-        return true;
-    } else if ((first & 0xE0) == 0xC0) {
-        extra = 1, character = first & 0x1F, minimum = 0x80;
-    } else if ((first & 0xF0) == 0xE0) {
-        extra = 2, character = first & 0x0F, minimum = 0x800;
-    } else if ((first & 0xF8) == 0xF0) {
-        extra = 3, character = first & 0x07, minimum = 0x10000;
-    } else {
-        return false;
-    }
-    if (at + size_t(extra) >= text.size()) return false;
-    for (int i = 1; i <= extra; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return false;
-        character = (character << 6) | (byte(at + i) & 0x3F);
-    }
-    if (character < minimum || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) return false;
-    at += size_t(extra) + 1;
-    return true;
-}
 
 std::string Utf8Text(char32_t c) {
     char bytes[4];
@@ -76,7 +48,7 @@ bool Utf8ToCp437(const std::string& utf8, std::string& cp437, TextFault& fault) 
     size_t at = 0;
     while (at < utf8.size()) {
         char32_t character = 0;
-        if (!DecodeUtf8(utf8, at, character)) {
+        if (!DecodeUtf8(utf8.data(), utf8.size(), at, character)) {
             fault.notUtf8 = true;
             return false;
         }

@@ -1,4 +1,5 @@
 // quillora-tool make: a CSV of items into a ".TST" file, all or nothing.
+#include <filesystem>
 #include <vector>
 
 #include "commands.h"
@@ -18,16 +19,17 @@ bool IsBlankRow(const CsvRecord& record) {
 
 // Checks the name the program would have to open; adds a problem for each fault.
 void CheckOutputName(const std::string& outputPath, std::vector<std::string>& problems) {
-    std::string name = BaseNameOf(outputPath);
+    std::filesystem::path where(outputPath);
+    std::string name = where.filename().string();
     if (!IsProgramTestName(name)) {
         problems.push_back(outputPath +
                            ": the program can open only a name of 1 to 8 letters and digits followed by .TST; "
                            "name another with -o");
         return;
     }
-    std::string twin = OtherCaseName(DirectoryOf(outputPath), name);
+    std::string twin = OtherCaseName(where.parent_path().string(), name);
     if (!twin.empty()) {
-        problems.push_back(outputPath + ": " + JoinPath(DirectoryOf(outputPath), twin) +
+        problems.push_back(outputPath + ": " + (where.parent_path() / twin).string() +
                            " is there already, and the program does not tell the two names apart; "
                            "remove it or write to that name");
     }

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "commands.h"
 #include "tool_files.h"
@@ -10,14 +11,15 @@
 
 int CreateScoreLog(const std::string& logPath, std::ostream& out, std::ostream& err) {
     std::string path = ScoreLogPath(logPath);
-    std::string name = BaseNameOf(path);
+    std::filesystem::path where(path);
+    std::string name = where.filename().string();
     if (strcasecmp(name.c_str(), ScoreLogName) != 0) {
         err << path << ": the program keeps results only in " << ScoreLogName << "; name that file or its directory\n";
         return 1;
     }
-    std::string twin = OtherCaseName(DirectoryOf(path), name);
+    std::string twin = OtherCaseName(where.parent_path().string(), name);
     if (!twin.empty()) {
-        err << path << ": a score log is there already: " << JoinPath(DirectoryOf(path), twin) << "\n";
+        err << path << ": a score log is there already: " << (where.parent_path() / twin).string() << "\n";
         return 1;
     }
     int failure = CreateEmptyFile(path);

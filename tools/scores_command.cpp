@@ -1,15 +1,16 @@
 // quillora-tool scores: the score log for the teacher, as a table or as CSV.
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "commands.h"
 #include "csv_reading.h"
 #include "score_records.h"
+#include "shell/posix/file_name_lookup.h"
 #include "tool_files.h"
 
 namespace {
@@ -33,10 +34,9 @@ std::string WithoutLeadingBlanks(const std::string& text) {
 // The log the program appends to: it looks the name up exactly first, then ignoring case, so a
 // "quarb.scr" made by hand is the log when no "QUARB.SCR" is there.
 std::string LogAsTheProgramFindsIt(const std::string& path) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) == 0 || strcasecmp(BaseNameOf(path).c_str(), ScoreLogName) != 0) return path;
-    std::string twin = OtherCaseName(DirectoryOf(path), BaseNameOf(path));
-    return twin.empty() ? path : JoinPath(DirectoryOf(path), twin);
+    if (strcasecmp(std::filesystem::path(path).filename().c_str(), ScoreLogName) != 0) return path;
+    std::string found;
+    return FindFileIgnoringCase(path.c_str(), found) == 0 ? found : path;
 }
 
 void WriteTable(const std::vector<ScoreRow>& rows, std::ostream& out) {
@@ -60,7 +60,8 @@ void WriteTable(const std::vector<ScoreRow>& rows, std::ostream& out) {
 }  // namespace
 
 std::string ScoreLogPath(const std::string& path) {
-    return IsDirectory(path) ? JoinPath(path, ScoreLogName) : path;
+    std::error_code error;
+    return std::filesystem::is_directory(path, error) ? (std::filesystem::path(path) / ScoreLogName).string() : path;
 }
 
 int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::ostream& err) {

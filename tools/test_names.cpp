@@ -1,8 +1,9 @@
 #include "test_names.h"
 
+#include <filesystem>
+
 #include <strings.h>
 
-#include "tool_files.h"
 
 namespace {
 
@@ -20,11 +21,12 @@ bool IsProgramTestName(const std::string& fileName) {
 }
 
 std::string DefaultTestPath(const std::string& csvPath) {
-    std::string stem = BaseNameOf(csvPath);
+    std::filesystem::path csv(csvPath);
+    std::string stem = csv.filename().string();
     size_t dot = stem.rfind('.');
     if (dot != std::string::npos && dot > 0) stem.erase(dot);
     for (char& c : stem) {
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     }
-    return JoinPath(DirectoryOf(csvPath), stem + ".TST");
+    return (csv.parent_path() / (stem + ".TST")).string();
 }

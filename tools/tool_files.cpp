@@ -1,13 +1,14 @@
 #include "tool_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+
+#include "shell/posix/file_name_lookup.h"
 
 namespace {
 
@@ -65,8 +66,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
-    std::string directory = DirectoryOf(path);
-    std::string temporary = JoinPath(directory, "." + BaseNameOf(path) + ".XXXXXX");
+    std::filesystem::path target(path);
+    std::string directory = target.parent_path().string();
+    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = mkstemp(temporary.data());
     if (fd < 0) {
         error = std::strerror(errno);
@@ -106,42 +108,11 @@ int CreateEmptyFile(const std::string& path) {
         return failure;
     }
     close(fd);
-    SyncDirectory(DirectoryOf(path));
+    SyncDirectory(std::filesystem::path(path).parent_path().string());
     return 0;
 }
 
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string JoinPath(const std::string& directory, const std::string& name) {
-    if (directory.empty()) return name;
-    if (directory.back() == '/') return directory + name;
-    return directory + "/" + name;
-}
-
-bool IsDirectory(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 std::string OtherCaseName(const std::string& directory, const std::string& name) {
-    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr) return "";
     std::string found;
-    while (dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, name.c_str()) == 0 && name != entry->d_name) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
+    return FindNameIgnoringCase(directory, name, true, found) == 0 ? found : "";
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Files for the teacher's tool: reading a whole file, writing one atomically (a temporary file
-// in the same directory, fsync, rename: never half a file), and the path pieces and the
-// case-blind name lookup that the program's own file lookup implies.
+// in the same directory, fsync, rename: never half a file), and the case-blind name lookup that
+// the program's own file lookup implies.
 #include <string>
 
 // Reads a regular file whole; false with a reason ("No such file or directory") otherwise.
@@ -15,16 +15,6 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
 // (EEXIST when the file is there already).
 int CreateEmptyFile(const std::string& path);
 
-// The directory part of a path ("" for a bare name) and its last part.
-std::string DirectoryOf(const std::string& path);
-std::string BaseNameOf(const std::string& path);
-
-// The directory joined with a name; a bare name when the directory is "".
-std::string JoinPath(const std::string& directory, const std::string& name);
-
-// True when the path names an existing directory.
-bool IsDirectory(const std::string& path);
-
-// A name in the directory that equals `name` ignoring case but is spelt differently; "" if none.
+// The name in the directory that equals `name` ignoring case but is spelt differently; "" if none.
 // The program looks names up ignoring case, so such a file would stand in for the one named.
 std::string OtherCaseName(const std::string& directory, const std::string& name);

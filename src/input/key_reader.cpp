@@ -4,7 +4,7 @@
 
 #include "shell/console.h"
 
-uint16_t NormalCursorShape;  // set by StartUp, read by EditLine and ExitProgram
+uint16_t NormalCursorShape;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "screen/screen_writer.h"
 #include "shell/console.h"
 
-CharSet AcceptedChars;  // filled by the caller before each EditLine, read by EditLine
+CharSet AcceptedChars;
 
 namespace {
 

@@ -4,14 +4,19 @@
 #include <cassert>
 
 #include "input/key_reader.h"
+#include "screen/box_window.h"
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
+#include "shell/console.h"
 
 namespace {
 
 constexpr int LabelRow = 3;     // the labels stand one row below the frame's top for the origin (1, 1)
 constexpr int FirstColumn = 2;  // and one column to the right of its left side
-constexpr uint16_t HiddenCursor = 0x2000;
+
+// The mode a highlighted label takes on at its first non-blank character: the rest of it is
+// highlighted, and MenuNormal is made current after its last character.
+constexpr int HighlightUnderWay = 0;
 
 // The pull-down list of each bar item; entry 0 is unused, items past the table have none.
 constexpr uint16_t BarPullDownLists[] = {
@@ -31,13 +36,13 @@ void PutRun(uint8_t character, int count) {
 void DrawBarLabel(uint16_t labelOfs, int mode) {
     for (int i = 0; i < LabelLength(labelOfs); ++i) {
         uint8_t c = LabelChar(labelOfs, i);
-        if (mode == 1 && c != ' ') {
-            mode = 0;
+        if (mode == HighlightedLabel && c != ' ') {
+            mode = HighlightUnderWay;
             CurrentAttribute = ColourScheme.MenuHighlight;
         }
         PutCell(c);
     }
-    if (mode == 0) CurrentAttribute = ColourScheme.MenuNormal;
+    if (mode == HighlightUnderWay) CurrentAttribute = ColourScheme.MenuNormal;
 }
 
 int16_t LayOutMenuBar() {
@@ -53,7 +58,7 @@ int16_t LayOutMenuBar() {
         slot.Column = int16_t(column);
         slot.LabelOfs = label;
         slot.HotKey = LabelHotKey(label);
-        DrawBarLabel(label, count);  // only item 1 asks for the highlight
+        DrawBarLabel(label, count == 1 ? HighlightedLabel : PlainLabel);
         column += LabelLength(label);
         label = NextLabel(label);
     }
@@ -67,17 +72,17 @@ int16_t LayOutMenuBar() {
 void DrawMenuBarFrame() {
     int inner = BarEndColumn - BarLeftColumn - 1;
     GotoCell(BarLeftColumn, BarTopRow + 1);
-    PutCell(201);
-    PutRun(205, inner);
-    PutCell(187);
+    PutCell(FrameTopLeft);
+    PutRun(FrameHorizontal, inner);
+    PutCell(FrameTopRight);
     GotoCell(BarLeftColumn, BarTopRow + 2);
-    PutCell(186);
+    PutCell(FrameVertical);
     GotoCell(BarEndColumn, BarTopRow + 2);
-    PutCell(186);
+    PutCell(FrameVertical);
     GotoCell(BarLeftColumn, BarTopRow + 3);
-    PutCell(200);
-    PutRun(205, inner);
-    PutCell(188);
+    PutCell(FrameBottomLeft);
+    PutRun(FrameHorizontal, inner);
+    PutCell(FrameBottomRight);
 }
 
 void AttachPullDowns() {

@@ -5,9 +5,9 @@
 
 #include "menu/menu_tables.h"
 
-// Writes the label at the writer's position. Mode 1 shows it from its first non-blank character
-// on in MenuHighlight and leaves MenuNormal current; mode 2 or more shows it all in the current
-// attribute and leaves that attribute as it was.
+// Writes the label at the writer's position. HighlightedLabel shows it from its first non-blank
+// character on in MenuHighlight and leaves MenuNormal current; PlainLabel (or any mode above it)
+// shows it all in the current attribute and leaves that attribute as it was.
 void DrawBarLabel(uint16_t labelOfs, int mode);
 
 // Fills BarSlots from MenuBarList and draws the labels on row 3 from column 2, the first one

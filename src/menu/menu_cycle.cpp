@@ -12,11 +12,25 @@
 #include "vocab/test_chooser.h"
 #include "vocab/test_run.h"
 
-int16_t PendingPasses;  // set by the bar and pull-down passes, read by the bar pass
-uint8_t MenuKey;        // set by the bar and pull-down passes, read by MenuCycle
-int16_t PullWidth;      // set by the bar pass when a pull-down opens, read by its passes and MenuCycle
-
 namespace {
+
+// The values of PendingPasses: how many bar passes still act on the key they already have
+// instead of reading one. Their numbers matter, since each such pass counts down by one.
+// Nothing pending: the next bar pass reads a key.
+constexpr int16_t NoPassPending = 0;
+// The pass that counted down to 1 opens the selected item's pull-down without a key, as Enter
+// would; for an item without one, the next pass counts down to 0 and acts on no key.
+constexpr int16_t PassOpensPullDown = 1;
+// Set by a bar hot key, or counted down to from 3: the pass ends on NoKey and opens nothing, so
+// the newly selected item is only highlighted.
+constexpr int16_t PassSelectsOnly = 2;
+// Set by Left or Right in a pull-down, which closes it: the next bar pass moves along the bar by
+// that same key, and the pass after it opens the neighbour's pull-down.
+constexpr int16_t PassRepeatsKey = 3;
+
+int16_t PendingPasses;  // one of the values above; set by the bar and pull-down passes, read by the bar pass
+uint8_t MenuKey;        // the key being acted on, upper-cased; set by the passes, read by MenuCycle
+int16_t PullWidth;      // W of the open pull-down, kept for the rest of the cycle; set by the bar pass
 
 constexpr int LabelRow = 3;
 
@@ -61,18 +75,18 @@ void RunPullDownPasses() {
     for (;;) {
         int16_t before = CurrentPullItem;
         MenuKey = ReadMenuKey();
-        DrawPullItem(PullSlots[before].LabelOfs, before, PullWidth, PullLeftColumn, 2);
+        DrawPullItem(PullSlots[before].LabelOfs, before, PullWidth, PullLeftColumn, PlainLabel);
         if (MenuKey == KeyDown) {
             ++CurrentPullItem;
         } else if (MenuKey == KeyUp) {
             --CurrentPullItem;
         } else if (MenuKey == KeyLeft || MenuKey == KeyRight) {
-            PendingPasses = 3;
+            PendingPasses = PassRepeatsKey;
             ClosePullDown(PullLeftColumn, PullWidth);
         } else if (MenuKey == KeyEsc) {
             ClosePullDown(PullLeftColumn, PullWidth);
             CurrentPullItem = 0;
-            PendingPasses = 0;
+            PendingPasses = NoPassPending;
             MenuKey = NoKey;
         } else if (IsLetter(MenuKey)) {
             for (int16_t item = 1; item <= PullItemCount; ++item) {
@@ -86,7 +100,8 @@ void RunPullDownPasses() {
         if (!InSet(NoRedrawKeys, MenuKey)) {
             if (CurrentPullItem > PullItemCount) CurrentPullItem = 1;
             else if (CurrentPullItem == 0) CurrentPullItem = PullItemCount;
-            DrawPullItem(PullSlots[CurrentPullItem].LabelOfs, CurrentPullItem, PullWidth, PullLeftColumn, 1);
+            DrawPullItem(PullSlots[CurrentPullItem].LabelOfs, CurrentPullItem, PullWidth, PullLeftColumn,
+                         HighlightedLabel);
         }
         if (MenuKey == KeyEnter) Dispatch(CurrentBarItem, CurrentPullItem);
         DrawStatusLine();
@@ -105,11 +120,11 @@ bool RunBarPass() {
         ++PullLeftColumn;
     }
 
-    if (PendingPasses == 0) MenuKey = ReadMenuKey();
+    if (PendingPasses == NoPassPending) MenuKey = ReadMenuKey();
     else --PendingPasses;
 
     GotoCell(slot.Column, LabelRow);
-    DrawBarLabel(slot.LabelOfs, 2);
+    DrawBarLabel(slot.LabelOfs, PlainLabel);
 
     if (MenuKey == KeyLeft) {
         --CurrentBarItem;
@@ -119,7 +134,7 @@ bool RunBarPass() {
         for (int16_t item = 1; item <= BarItemCount; ++item) {
             if (BarSlots[item].HotKey == MenuKey) {
                 CurrentBarItem = item;
-                PendingPasses = 2;
+                PendingPasses = PassSelectsOnly;
                 MenuKey = NoKey;
                 break;
             }
@@ -130,13 +145,13 @@ bool RunBarPass() {
 
     const MenuBarSlot& selected = BarSlots[CurrentBarItem];
     GotoCell(selected.Column, LabelRow);
-    DrawBarLabel(selected.LabelOfs, 1);
+    DrawBarLabel(selected.LabelOfs, HighlightedLabel);
 
-    // The pass that moved the selection, or counted down to 2, acts on nothing more; the pull-down
-    // opens only on a pass that kept the selection, so PullLeftColumn above is its own.
-    if (PendingPasses == 2) MenuKey = NoKey;
-    if (selected.ListOfs != 0 && (MenuKey == KeyEnter || PendingPasses == 1)) {
-        PullWidth = OpenPullDown(CurrentBarItem, PullLeftColumn);
+    // The pass that moved the selection, or counted down to PassSelectsOnly, acts on nothing more;
+    // the pull-down opens only on a pass that kept the selection, so PullLeftColumn above is its own.
+    if (PendingPasses == PassSelectsOnly) MenuKey = NoKey;
+    if (selected.ListOfs != 0 && (MenuKey == KeyEnter || PendingPasses == PassOpensPullDown)) {
+        PullWidth = OpenPullDown(CurrentBarItem);
         RunPullDownPasses();
     }
     return MenuKey == KeyEnter || MenuKey == KeyEsc;
@@ -147,7 +162,7 @@ bool RunBarPass() {
 void MenuCycle() {
     DrawClock();
     StartMenuCycle();
-    PendingPasses = 0;
+    PendingPasses = NoPassPending;
     PullWidth = 0;
     while (!RunBarPass()) {
     }

@@ -18,10 +18,6 @@ inline constexpr CharSet NoRedrawKeys = [] {
     return set;
 }();
 
-extern int16_t PendingPasses;  // 0 to 3 bar passes still to run without reading a key; set by the passes
-extern uint8_t MenuKey;        // the key being acted on, upper-cased; set by the passes
-extern int16_t PullWidth;      // W of the open pull-down, kept for the rest of the cycle; set by the bar pass
-
 // Draws the clock and the active bar, then acts on keys until Esc on the bar or a command ends
 // the cycle; leaves the bar plain and the pull-down closed.
 void MenuCycle();

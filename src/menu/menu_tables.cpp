@@ -3,17 +3,17 @@
 
 #include <cassert>
 
-MenuBarSlot BarSlots[MaxBarItems + 1];    // set by LayOutMenuBar and AttachPullDowns, read by the cycle
-PullDownSlot PullSlots[MaxPullItems + 1];  // set by OpenPullDown, read by the pull-down passes
-const uint8_t* MenuTextBase;               // set by StartUp, read by the menu
-int16_t BarItemCount;                      // set by StartMenuCycle, read by the cycle and EndMenuCycle
-int16_t CurrentBarItem;                    // set by StartMenuCycle and the bar passes
-int16_t CurrentPullItem;                   // set by StartMenuCycle, OpenPullDown and the pull-down passes
-int16_t PullItemCount;                     // set by StartMenuCycle, OpenPullDown and ClosePullDown
-int16_t BarEndColumn;                      // set by LayOutMenuBar, read by the frame and OpenPullDown
-int16_t BarLeftColumn;                     // set by StartUp, read by DrawMenuBarFrame
-int16_t BarTopRow;                         // set by StartUp, read by DrawMenuBarFrame
-uint16_t MenuCursorShape;                  // set by StartMenuCycle, read by EndMenuCycle
+MenuBarSlot BarSlots[MaxBarItems + 1];
+PullDownSlot PullSlots[MaxPullItems + 1];
+const uint8_t* MenuTextBase;
+int16_t BarItemCount;
+int16_t CurrentBarItem;
+int16_t CurrentPullItem;
+int16_t PullItemCount;
+int16_t BarEndColumn;
+int16_t BarLeftColumn;
+int16_t BarTopRow;
+uint16_t MenuCursorShape;
 
 namespace {
 

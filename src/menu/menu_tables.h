@@ -32,6 +32,11 @@ constexpr uint16_t TestPullDownListOfs = MenuListEnd(OpenPullDownListOfs);
 constexpr uint16_t ExitPullDownListOfs = MenuListEnd(TestPullDownListOfs);
 static_assert(MenuListEnd(ExitPullDownListOfs) == sizeof MenuTexts, "the lists fill the area");
 
+// How DrawBarLabel and DrawPullItem show a label: the selected one highlighted, the others plain.
+// Every mode from 2 up is plain, so a caller may pass an item number and get item 1 highlighted.
+constexpr int HighlightedLabel = 1;
+constexpr int PlainLabel = 2;
+
 constexpr int MaxBarItems = 8;   // room in BarSlots
 constexpr int MaxPullItems = 8;  // room in PullSlots
 
@@ -53,10 +58,10 @@ extern PullDownSlot PullSlots[MaxPullItems + 1];  // set by OpenPullDown, read b
 
 extern const uint8_t* MenuTextBase;  // set by StartUp to MenuTexts (tests may point it elsewhere), read by the menu
 extern int16_t BarItemCount;         // set by StartMenuCycle, read by the cycle and EndMenuCycle
-extern int16_t CurrentBarItem;       // 1 at cycle start; moved by the bar passes
+extern int16_t CurrentBarItem;       // 1 at cycle start (StartMenuCycle); moved by the bar passes
 extern int16_t CurrentPullItem;      // 0 at cycle start; set by OpenPullDown and the pull-down passes
-extern int16_t PullItemCount;        // 0 = no pull-down open; set by OpenPullDown and ClosePullDown
-extern int16_t BarEndColumn;         // column of the bar frame's right side; set by LayOutMenuBar
+extern int16_t PullItemCount;        // 0 = no pull-down open; set by StartMenuCycle, OpenPullDown and ClosePullDown
+extern int16_t BarEndColumn;         // column of the bar frame's right side; set by LayOutMenuBar, read by the frame and OpenPullDown
 extern int16_t BarLeftColumn;        // origin of the bar frame; set by StartUp, read by DrawMenuBarFrame
 extern int16_t BarTopRow;            // set by StartUp, read by DrawMenuBarFrame
 extern uint16_t MenuCursorShape;     // set by StartMenuCycle, read by EndMenuCycle

@@ -3,44 +3,47 @@
 
 #include <cassert>
 
+#include "screen/box_window.h"
 #include "screen/colour_scheme.h"
 
-Cell PullDownSave[PullDownSaveRows][PullDownSaveCells];  // written by OpenPullDown, read by ClosePullDown
-int16_t PullLeftColumn;                                  // set by the bar passes and OpenPullDown
+int16_t PullLeftColumn;
 
 namespace {
+
+// Written by OpenPullDown, read by ClosePullDown; row 0 is screen row 4.
+Cell PullDownSave[PullDownSaveRows][PullDownSaveCells];
 
 constexpr int TopRow = 4;  // the bar frame's bottom line
 
 }  // namespace
 
-int16_t OpenPullDown(int16_t barItem, int16_t& leftColumn) {
+int16_t OpenPullDown(int16_t barItem) {
     uint16_t label = BarSlots[barItem].ListOfs;
     int16_t width = int16_t(LabelLength(label));
     // A saved row is W + 2 cells of 31, and the left side may not fall left of column 1; the
     // program's texts are checked for both when it is built.
     assert(width + 2 <= PullDownSaveCells && width <= BarEndColumn - 2);
-    if (leftColumn + width > BarEndColumn) leftColumn = int16_t(BarEndColumn - width);
-    const int16_t left = leftColumn;
+    if (PullLeftColumn + width > BarEndColumn) PullLeftColumn = int16_t(BarEndColumn - width);
+    const int16_t left = PullLeftColumn;
 
     GotoCell(left - 1, TopRow);
     CopyFromScreen(PullDownSave[0], width + 2);
     CurrentAttribute = ColourScheme.MenuBar;
-    PutCell(left - 1 == 1 ? 204 : 203);
+    PutCell(left - 1 == 1 ? FrameTeeRight : FrameTeeDown);
     GotoCell(left + width, TopRow);
-    PutCell(left + width == BarEndColumn ? 206 : 203);
+    PutCell(left + width == BarEndColumn ? FrameCross : FrameTeeDown);
 
     int16_t count = 0;
     while (LabelLength(label) != 0 && count < MaxPullItems) {
         ++count;
         GotoCell(left - 1, TopRow + count);
         CopyFromScreen(PullDownSave[count], width + 2);
-        PutCell(186);
+        PutCell(FrameVertical);
         PullSlots[count].LabelOfs = label;
         PullSlots[count].HotKey = LabelHotKey(label);
-        DrawPullItem(label, count, width, left, count);  // only item 1 asks for the highlight
+        DrawPullItem(label, count, width, left, count == 1 ? HighlightedLabel : PlainLabel);
         CurrentAttribute = ColourScheme.MenuBar;
-        PutCell(186);
+        PutCell(FrameVertical);
         label = NextLabel(label);
     }
     assert(LabelLength(label) == 0 && "more pull-down items than PullSlots holds");
@@ -48,16 +51,16 @@ int16_t OpenPullDown(int16_t barItem, int16_t& leftColumn) {
 
     GotoCell(left - 1, TopRow + count + 1);
     CopyFromScreen(PullDownSave[count + 1], width + 2);
-    PutCell(200);
-    for (int i = 0; i < width; ++i) PutCell(205);
-    PutCell(188);
+    PutCell(FrameBottomLeft);
+    for (int i = 0; i < width; ++i) PutCell(FrameHorizontal);
+    PutCell(FrameBottomRight);
     CurrentPullItem = 1;
     return width;
 }
 
 void DrawPullItem(uint16_t labelOfs, int16_t item, int16_t width, int16_t leftColumn, int mode) {
     GotoCell(leftColumn, TopRow + item);
-    CurrentAttribute = mode == 1 ? ColourScheme.MenuHighlight : ColourScheme.MenuNormal;
+    CurrentAttribute = mode == HighlightedLabel ? ColourScheme.MenuHighlight : ColourScheme.MenuNormal;
     PutChars(LabelText(labelOfs), LabelLength(labelOfs));
     for (int i = LabelLength(labelOfs); i < width; ++i) PutCell(' ');
     CurrentAttribute = ColourScheme.MenuNormal;

@@ -9,16 +9,16 @@
 constexpr int PullDownSaveRows = 16;
 constexpr int PullDownSaveCells = 31;
 
-extern Cell PullDownSave[PullDownSaveRows][PullDownSaveCells];  // written by OpenPullDown, read by ClosePullDown; row 0 is screen row 4
 extern int16_t PullLeftColumn;  // the open pull-down's first label column; set by the bar passes and OpenPullDown
 
-// Saves the screen under bar item barItem's pull-down, draws it with item 1 highlighted, fills
-// PullSlots and sets PullItemCount and CurrentPullItem := 1. Moves leftColumn left when the
-// pull-down would pass the bar's right side. Returns its width W, the length of its first label.
-int16_t OpenPullDown(int16_t barItem, int16_t& leftColumn);
+// Saves the screen under bar item barItem's pull-down, draws it from PullLeftColumn with item 1
+// highlighted, fills PullSlots and sets PullItemCount and CurrentPullItem := 1. Moves
+// PullLeftColumn left when the pull-down would pass the bar's right side. Returns its width W,
+// the length of its first label.
+int16_t OpenPullDown(int16_t barItem);
 
 // Writes item row `item` (on screen row item + 4) from leftColumn, the label and blanks to width;
-// mode 1 in MenuHighlight, else MenuNormal. Leaves MenuNormal current.
+// HighlightedLabel in MenuHighlight, any other mode in MenuNormal. Leaves MenuNormal current.
 void DrawPullItem(uint16_t labelOfs, int16_t item, int16_t width, int16_t leftColumn, int mode);
 
 // Puts back the cells under the open pull-down, if one is open; PullItemCount := 0.

@@ -4,7 +4,7 @@
 // so the write itself fails with EFBIG or EPIPE and the I/O result reports it.
 #include "messages/critical_error_trap.h"
 
-CriticalErrorVector SavedCriticalErrorVector{};  // set by InstallCriticalErrorTrap, read by Remove
+CriticalErrorVector SavedCriticalErrorVector{};
 
 void InstallCriticalErrorTrap() {
     SavedCriticalErrorVector = GetCriticalErrorVector();

@@ -2,12 +2,13 @@
 // catalogue is shared vocabulary: it also holds texts for codes this program never passes.
 #include "messages/message_line.h"
 
+#include "input/key_reader.h"
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
 #include "shell/console.h"
 
-MessageCode LastMessageCode = 0;  // set by every ShowMessage, read by LoadTestFile
+MessageCode LastMessageCode = 0;
 
 namespace {
 
@@ -41,8 +42,6 @@ constexpr CatalogueEntry MessageCatalogue[] = {
 
 constexpr const char* NoMessageText = "Error; no message found";
 
-constexpr uint8_t EscKey = 27;
-
 }  // namespace
 
 const char* MessageText(MessageCode code) {
@@ -70,7 +69,7 @@ bool ShowMessage(MessageCode code) {
     // code happens to be 27 does not pass for Esc.
     for (;;) {
         uint8_t key = ReadKey();
-        if (key == EscKey) break;
+        if (key == KeyEsc) break;
         if (key == 0 && KeyPending()) ReadKey();
     }
 

@@ -6,17 +6,10 @@
 
 #include "screen/colour_scheme.h"
 
-Cell BoxSaveBuffer[21][81];     // written by OpenBox, read by CloseBox; row 0 is the top row
-CountedString<74> BlankLine{};  // set by StartUp to 74 blanks, read by ClearRows
+Cell BoxSaveBuffer[21][81];
+CountedString<74> BlankLine{};
 
 namespace {
-
-constexpr uint8_t TopLeft = 201;
-constexpr uint8_t TopRight = 187;
-constexpr uint8_t BottomLeft = 200;
-constexpr uint8_t BottomRight = 188;
-constexpr uint8_t Horizontal = 205;
-constexpr uint8_t Vertical = 186;
 
 // A box lies wholly on the 80x25 screen and fits BoxSaveBuffer; callers pass fixed sizes.
 [[maybe_unused]] bool BoxFits(int column, int row, int width, int height) {
@@ -37,25 +30,25 @@ void OpenBox(int column, int row, int width, int height) {
     GotoCell(column, row);
     CopyFromScreen(BoxSaveBuffer[0], width);
     CurrentAttribute = ColourScheme.Frame;
-    PutCell(TopLeft);
-    PutRun(Horizontal, width - 2);
-    PutCell(TopRight);
+    PutCell(FrameTopLeft);
+    PutRun(FrameHorizontal, width - 2);
+    PutCell(FrameTopRight);
 
     for (int r = row + 1; r < bottom; ++r) {
         GotoCell(column, r);
         CopyFromScreen(BoxSaveBuffer[r - row], width);
-        PutCell(Vertical);  // still in Frame: the previous row ended with it
+        PutCell(FrameVertical);  // still in Frame: the previous row ended with it
         CurrentAttribute = ColourScheme.NormalText;
         PutRun(' ', width - 2);
         CurrentAttribute = ColourScheme.Frame;
-        PutCell(Vertical);
+        PutCell(FrameVertical);
     }
 
     GotoCell(column, bottom);
     CopyFromScreen(BoxSaveBuffer[height - 1], width);
-    PutCell(BottomLeft);
-    PutRun(Horizontal, width - 2);
-    PutCell(BottomRight);
+    PutCell(FrameBottomLeft);
+    PutRun(FrameHorizontal, width - 2);
+    PutCell(FrameBottomRight);
 }
 
 void CloseBox(int column, int row, int width, int height) {

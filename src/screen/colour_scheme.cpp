@@ -2,4 +2,4 @@
 // then the colour column stands, as on the usual display.
 #include "screen/colour_scheme.h"
 
-RoleAttributes ColourScheme = ColourSchemeColour;  // set by StartUp, read by every drawer
+RoleAttributes ColourScheme = ColourSchemeColour;

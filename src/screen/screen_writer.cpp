@@ -8,10 +8,10 @@
 
 #include "shell/console.h"
 
-uint16_t VideoSegment = 0xB800;  // set by StartUp; read by nobody here: there is one VideoMemory
-bool ColourAdapter = true;       // set by StartUp, read by PutVideoWords and CopyVideoWords
-uint16_t ScreenOffset = 0;       // set by GotoCell and PutCell, read by PutCell and the copies
-uint16_t CurrentAttribute = 0;   // set by every drawer, read by PutCell
+uint16_t VideoSegment = 0xB800;
+bool ColourAdapter = true;
+uint16_t ScreenOffset = 0;
+uint16_t CurrentAttribute = 0;
 
 namespace {
 
@@ -26,6 +26,13 @@ int BytesOnScreen(int wanted) {
     int room = VideoBytes - int(ScreenOffset);
     if (room <= 0 || wanted <= 0) return 0;
     return (wanted < room ? wanted : room) & ~1;  // whole cells only
+}
+
+// A monochrome adapter shows no snow, so its words are moved at once: true when that was done.
+bool MovedWithoutRetrace(const void* source, void* destination, int byteCount) {
+    if (ColourAdapter) return false;
+    std::memmove(destination, source, size_t(byteCount));
+    return true;
 }
 
 }  // namespace
@@ -66,12 +73,9 @@ void CopyToScreen(const Cell* buffer, int count) {
 // is kept, and it returns at once. There are no interrupts to hold off in this process.
 void PutVideoWords(const void* source, void* destination, int byteCount) {
     assert(byteCount >= 0 && byteCount % 2 == 0);
+    if (MovedWithoutRetrace(source, destination, byteCount)) return;
     const auto* from = static_cast<const uint8_t*>(source);
     auto* to = static_cast<uint8_t*>(destination);
-    if (!ColourAdapter) {
-        std::memmove(to, from, size_t(byteCount));
-        return;
-    }
     for (int i = 0; i < byteCount; i += 2) {
         uint8_t word[2] = {from[i], from[i + 1]};
         while ((PortIn(StatusPort) & (InRetrace | InVerticalRetrace)) == 0) {
@@ -85,12 +89,9 @@ void PutVideoWords(const void* source, void* destination, int byteCount) {
 // since either side may be the video buffer (CopyFromScreen reads it, CopyToScreen writes it).
 void CopyVideoWords(const void* source, void* destination, int byteCount) {
     assert(byteCount >= 0 && byteCount % 2 == 0);
+    if (MovedWithoutRetrace(source, destination, byteCount)) return;
     const auto* from = static_cast<const uint8_t*>(source);
     auto* to = static_cast<uint8_t*>(destination);
-    if (!ColourAdapter) {
-        std::memmove(to, from, size_t(byteCount));
-        return;
-    }
     for (int i = 0; i < byteCount; i += 2) {
         while ((PortIn(StatusPort) & InRetrace) == 0) {
         }

@@ -12,10 +12,10 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 2);
 
-extern uint16_t VideoSegment;      // set by StartUp: B800h on colour, B000h on monochrome
+extern uint16_t VideoSegment;      // set by StartUp: B800h on colour, B000h on monochrome; read by nobody, as there is one VideoMemory
 extern bool ColourAdapter;         // set by StartUp, read by PutVideoWords and CopyVideoWords
-extern uint16_t ScreenOffset;      // byte offset of the next cell; moved by GotoCell and PutCell
-extern uint16_t CurrentAttribute;  // attribute in the high byte, 0 in the low; set by every drawer
+extern uint16_t ScreenOffset;      // byte offset of the next cell; moved by GotoCell and PutCell, read by PutCell and the copies
+extern uint16_t CurrentAttribute;  // attribute in the high byte, 0 in the low; set by every drawer, read by PutCell
 
 // ScreenOffset := (row - 1) * 160 + (column - 1) * 2, unchecked.
 void GotoCell(int column, int row);

@@ -38,10 +38,13 @@ void AppendNumber(CountedString<N>& to, int number) {
 
 }  // namespace
 
-CountedString<76> StatusText{};                      // set by StartUp, read by DrawStatusLine
-CountedString<18> DateText{};                        // set by StartUp, read by DrawStatusLine
-CountedString<1> ClockMarker = {1, {'A'}};           // set by DrawClock, read by DrawClock
-const CountedString<9> MonthNames[12] = {            // read by MakeDateText
+CountedString<76> StatusText{};
+CountedString<18> DateText{};
+CountedString<1> ClockMarker = {1, {'A'}};
+namespace {
+
+// Month m at MonthNames[m - 1]; read by MakeDateText.
+const CountedString<9> MonthNames[12] = {
     MonthName("January"),
     MonthName("February"),
     MonthName("March"),
@@ -55,6 +58,8 @@ const CountedString<9> MonthNames[12] = {            // read by MakeDateText
     MonthName("November"),
     MonthName("December"),
 };
+
+}  // namespace
 
 void DrawStatusLine() {
     CurrentAttribute = StatusAttribute;

@@ -5,8 +5,7 @@
 
 extern CountedString<76> StatusText;  // set by StartUp, read by DrawStatusLine
 extern CountedString<18> DateText;    // set by StartUp with MakeDateText, read by DrawStatusLine
-extern CountedString<1> ClockMarker;  // "A" or "P"; set by DrawClock
-extern const CountedString<9> MonthNames[12];  // month m at MonthNames[m - 1]
+extern CountedString<1> ClockMarker;  // "A" or "P"; set and read by DrawClock
 
 // Draws StatusText on row 1, the clock and DateText on row 25; leaves NormalText current.
 void DrawStatusLine();

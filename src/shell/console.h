@@ -42,7 +42,9 @@ int CursorRow();
 // Moves the hardware cursor; a position off the 80x25 screen leaves it where it is.
 void MoveCursor(int column, int row);
 
-// The BIOS cursor shape: start scan line in the high byte, end line in the low byte; 2000h hides.
+// The BIOS cursor shape: start scan line in the high byte, end line in the low byte; the bit of
+// HiddenCursor hides it.
+constexpr uint16_t HiddenCursor = 0x2000;
 uint16_t BiosGetCursorShape();
 void BiosSetCursorShape(uint16_t shape);
 

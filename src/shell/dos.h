@@ -6,6 +6,8 @@
 #include <cstdint>
 
 constexpr int MaxFileNameBytes = 256;
+// Room for a whole directory path (PATH_MAX) and the "/*.TST" mask after it.
+constexpr int MaxPathBytes = 4096 + 8;
 
 // A file variable. Bound to a name by AssignFile; open only between ResetFile and CloseFile.
 struct RecordFile {

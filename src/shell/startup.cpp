@@ -14,8 +14,9 @@
 #include "screen/status_line.h"
 #include "shell/console.h"
 #include "shell/dos.h"
+#include "vocab/test_chooser.h"
 
-char CurrentDirectory[MaxPathBytes];  // set by StartUp, read only by StartUp
+char CurrentDirectory[MaxPathBytes];
 
 namespace {
 
@@ -23,7 +24,6 @@ constexpr uint8_t MonochromeMode = 7;
 constexpr uint16_t ColourSegment = 0xB800;
 constexpr uint16_t MonochromeSegment = 0xB000;
 constexpr uint16_t ColourSelectPort = 0x3D9;  // CGA colour select: 0 gives a black border
-constexpr uint16_t HiddenCursor = 0x2000;
 constexpr int TitleDelay = 1500;
 
 constexpr int TitleLeft = 9, TitleTop = 3, TitleWidth = 39, TitleHeight = 8;

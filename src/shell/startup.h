@@ -1,8 +1,8 @@
 #pragma once
 // The program's one-time start-up and its orderly exit.
-#include "vocab/test_chooser.h"
+#include "shell/dos.h"
 
-extern char CurrentDirectory[MaxPathBytes];  // set by StartUp, read only by StartUp
+extern char CurrentDirectory[MaxPathBytes];  // set by StartUp, read by StartUp to make DirectoryMask
 
 // Detects the display, picks the colour scheme, hides the cursor, shows the title box for
 // 1500 ms, gives the shared state its first values and draws the status line.

@@ -3,8 +3,8 @@
 
 #include "messages/message_line.h"
 
-ScoreRecordLayout ScoreRecord = {};   // filled by RunTest, read by AppendScore
-RecordFile ScoreLog = {"", 0, -1};    // bound and opened by AppendScore, closed before it returns
+ScoreRecordLayout ScoreRecord = {};
+RecordFile ScoreLog = {"", 0, -1};
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "vocab/score_record.h"
 
 extern ScoreRecordLayout ScoreRecord;  // filled by RunTest, read by AppendScore
-extern RecordFile ScoreLog;            // open only inside AppendScore
+extern RecordFile ScoreLog;            // bound and opened by AppendScore, closed before it returns
 
 // Appends ScoreRecord to the log, holding it locked from the seek to the close; every failing
 // step is shown on the message line.

@@ -8,7 +8,7 @@
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
 
-CountedString<40> FullName;  // set by AskStudentName, read by RunTest
+CountedString<40> FullName;
 
 namespace {
 

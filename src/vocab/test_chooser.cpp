@@ -14,10 +14,10 @@
 #include "shell/startup.h"
 #include "vocab/test_file.h"
 
-char DirectoryMask[MaxPathBytes];  // set by StartUp, read by ChooseTestFile
-CountedString<8> TestName;         // set by OpenTest, read by RunTest
-CountedString<12> TestFileName;    // set by OpenTest
-bool TestLoaded;                   // set by OpenTest, read by RunTest
+char DirectoryMask[MaxPathBytes];
+CountedString<8> TestName;
+CountedString<12> TestFileName;
+bool TestLoaded;
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "messages/message_line.h"
 #include "screen/status_line.h"
 
-TestItem TestItems[MaxTestItems];      // set by LoadTestFile, read by RunTest
-int ItemCount = 0;                     // set by LoadTestFile, read by RunTest
-bool FileChosen = false;               // set by ChooseTestFile and LoadTestFile, read by OpenTest
-RecordFile TestFile = {"", 0, -1};     // bound by ChooseTestFile, opened only by LoadTestFile
+TestItem TestItems[MaxTestItems];
+int ItemCount = 0;
+bool FileChosen = false;
+RecordFile TestFile = {"", 0, -1};
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 extern TestItem TestItems[MaxTestItems];  // item i at TestItems[i - 1]; set by LoadTestFile, read by RunTest
 extern int ItemCount;                     // items loaded; set by LoadTestFile, read by RunTest
-extern bool FileChosen;                   // set by ChooseTestFile, then by LoadTestFile
+extern bool FileChosen;                   // set by ChooseTestFile, then by LoadTestFile; read by OpenTest
 extern RecordFile TestFile;               // bound by ChooseTestFile, opened only inside LoadTestFile
 
 // Reads the bound test file into TestItems; every failure is shown on the message line.

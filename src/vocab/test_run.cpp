@@ -16,10 +16,10 @@
 #include "vocab/test_chooser.h"
 #include "vocab/test_file.h"
 
-int RightCount = 0;                // set by RunTest, read by RunTest
-int AskedCount = 0;                // set by RunTest, read by RunTest
-CountedString<6> PercentText = {};  // set by RunTest, read by RunTest for ScoreRecord
-CountedString<20> RatingText = {};  // set by RunTest, read by RunTest
+int RightCount = 0;
+int AskedCount = 0;
+CountedString<6> PercentText = {};
+CountedString<20> RatingText = {};
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "driver_pattern.h"
 #include "shell/console.h"
-#include "shell/terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

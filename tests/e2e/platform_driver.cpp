@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint16_t HiddenCursor = 0x2000;
 constexpr uint16_t LineCursor = 0x0607;
 constexpr int ToneMs = 200;
 

@@ -104,7 +104,7 @@ TEST(ProgramOpen, ListsSevenTestsAtTheirPlacesThenLoadsOneTypedInSmallLettersAnd
     // The log was empty; it now holds the run under the name the test was loaded by.
     std::string log = directory.ReadFile(ScoreLogName);
     ASSERT_EQ(log.size(), size_t(ScoreRecordBytes));
-    std::string record = ScoreLogRecord(Padded("Ann Lee", 40), "LESSON1", "TST*", "100.00");
+    std::string record = ScoreRecordFor("Ann Lee", "LESSON1", "100.00");
     // The test name's field has one byte more than "LESSON1" needs, whose content is free.
     log[TestNameAt + 8] = record[TestNameAt + 8];
     EXPECT_EQ(log, record);

@@ -116,8 +116,8 @@ TEST(ProgramTestRun, ThreeRightOfFourRateSoSoAreWarnedAndLoggedAfterTheWarning) 
     TempDirectory directory;
     directory.WriteFile("WORDLIST.TST", TestFileBytes(WordList));
     // Two earlier results; the log lives on from run to run.
-    const std::string earlier = ScoreLogRecord(Padded("Bo Ek", 40), "VERBS", "TST*", " 50.00") +
-                                ScoreLogRecord(Padded("Cy Lund", 40), "NOUNS2", "TST*", "100.00");
+    const std::string earlier = ScoreRecordFor("Bo Ek", "VERBS", " 50.00") +
+                                ScoreRecordFor("Cy Lund", "NOUNS2", "100.00");
     directory.WriteFile(ScoreLogName, earlier);
 
     PtyTerminal terminal;

@@ -30,7 +30,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Splits UTF-8 into code points; a malformed byte stands for itself.
+// Splits UTF-8 into code points; a malformed byte stands for itself. Deliberately not the
+// program's decoder: this one reads the program's output, so a fault there cannot hide itself.
 std::vector<char32_t> DecodeUtf8(const std::string& text) {
     std::vector<char32_t> result;
     for (size_t i = 0; i < text.size();) {

@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <map>
 
-#include "shell/terminal/cp437.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -10,31 +10,13 @@
 
 #include "pty_terminal.h"
 #include "temp_directory.h"
+#include "test_support.h"
 #include "vocab/score_record.h"
-#include "vocab/test_item.h"
 
 // QUILLORA_E2E_PROGRAM, the program's path, comes from the build.
 
-// The byte offsets the records below are built with, held against the program's own layouts.
-constexpr size_t QuestionAt = 0;
-constexpr size_t ChoiceAt[4] = {75, 101, 127, 153};  // choice j at 49 + 26 * j
-constexpr size_t AnswerAt = 179;
-static_assert(offsetof(TestItem, Question) == QuestionAt && offsetof(TestItem, Choices) == ChoiceAt[0] &&
-              sizeof(TestItem::Choices[0]) == ChoiceAt[1] - ChoiceAt[0] && offsetof(TestItem, Answer) == AnswerAt);
-constexpr size_t StudentNameAt = 0, TestNameAt = 41, KindAt = 50, PercentageAt = 55;
-static_assert(offsetof(ScoreRecordLayout, TestName) == TestNameAt && offsetof(ScoreRecordLayout, Kind) == KindAt &&
-              offsetof(ScoreRecordLayout, Percentage) == PercentageAt);
-
 constexpr const char* StatusLineText = "Talverin Editor -- no errors detected.";
 constexpr const char* TodayText = "September 30, 2026";  // the date FakeTimeFast gives
-
-// Stores a counted text at the offset: its length byte, then its characters. The field's other
-// bytes are left as they are (zeros in a fresh record).
-inline void PutCounted(std::string& record, size_t offset, size_t room, const std::string& text) {
-    if (text.size() > room) throw std::logic_error("\"" + text + "\" does not fit its field");
-    record[offset] = char(text.size());
-    record.replace(offset + 1, text.size(), text);
-}
 
 struct ItemText {
     std::string question;
@@ -42,35 +24,11 @@ struct ItemText {
     std::string answer;  // "1" to "4"
 };
 
-// One 181-byte record of a ".TST" file.
-inline std::string ItemRecord(const ItemText& item) {
-    std::string record(TestItemBytes, '\0');
-    PutCounted(record, QuestionAt, QuestionRoom, item.question);
-    for (int j = 0; j < 4; ++j) PutCounted(record, ChoiceAt[j], ChoiceRoom, item.choices[j]);
-    PutCounted(record, AnswerAt, 1, item.answer);
-    return record;
-}
-
 // A whole test file: its records one after the other, with no header.
 inline std::string TestFileBytes(const std::vector<ItemText>& items) {
     std::string bytes;
-    for (const ItemText& item : items) bytes += ItemRecord(item);
+    for (const ItemText& item : items) bytes += TestRecord(item.question, item.choices, item.answer);
     return bytes;
-}
-
-// One 62-byte record of the score log; the student name is given padded, as it is stored.
-inline std::string ScoreLogRecord(const std::string& paddedName, const std::string& testName,
-                                  const std::string& kind, const std::string& percentage) {
-    std::string record(ScoreRecordBytes, '\0');
-    PutCounted(record, StudentNameAt, 40, paddedName);
-    PutCounted(record, TestNameAt, 8, testName);
-    PutCounted(record, KindAt, 4, kind);
-    PutCounted(record, PercentageAt, 6, percentage);
-    return record;
-}
-
-inline std::string Padded(const std::string& text, size_t width) {
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
 // The program in the directory, with the date fixed and its delays ten times faster.

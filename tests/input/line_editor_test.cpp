@@ -11,6 +11,7 @@
 #include "input/line_editor.h"
 #include "screen/screen_writer.h"
 #include "shell/console.h"
+#include "test_support.h"
 
 namespace {
 
@@ -32,10 +33,6 @@ void UseAccepted(Accepted which) {
 
 CountedString<76> Text(const std::string& text) { return MakeText<76>(text.c_str()); }
 
-std::string AsString(const CountedString<76>& text) {
-    return std::string(reinterpret_cast<const char*>(text.text), text.length);
-}
-
 class LineEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,7 +44,7 @@ protected:
     }
 };
 
-constexpr int Esc = 27, Enter = 13, Bs = 8, Grave = '`';
+constexpr int Grave = '`';
 const std::vector<int> Left = {0, ScanLeft}, Right = {0, ScanRight}, Del = {0, ScanDel};
 
 // Keys as a script: plain codes, texts and extended pairs, in order.

@@ -22,6 +22,7 @@
 #include "screen_state.h"
 #include "shell/console.h"
 #include "temp_directory.h"
+#include "test_support.h"
 #include "vocab/test_chooser.h"
 
 constexpr uint8_t PatternAttribute = 0x1E;
@@ -105,5 +106,3 @@ class MenuTest : public ::testing::Test {
     TempDirectory directory{"quillora-menu-"};
 };
 
-// Keys as the console gives them.
-constexpr int Enter = 13, Esc = 27;

@@ -15,6 +15,7 @@
 #include "messages/critical_error_trap.h"
 #include "shell/dos.h"
 #include "temp_directory.h"
+#include "test_support.h"
 
 namespace {
 
@@ -59,8 +60,7 @@ TEST_F(CriticalErrorTrapTest, InstallCatchesBothSignalsAndRemovePutsBackWhatWasT
 // process): puts the trap in, takes it out again unless keepTrap, then writes a record past the
 // limit and a byte into a pipe nobody reads. Returns the child's wait status.
 int FailingWritesInChild(bool keepTrap) {
-    pid_t child = fork();
-    if (child == 0) {
+    return RunInChild([keepTrap] {
         rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         SetCriticalErrorVector({SIG_DFL, SIG_DFL});
@@ -68,7 +68,7 @@ int FailingWritesInChild(bool keepTrap) {
         if (!keepTrap) RemoveCriticalErrorTrap();
 
         int log = open("QUARB.SCR", O_CREAT | O_WRONLY, 0644);
-        if (log < 0 || ftruncate(log, 62) != 0) _exit(SomethingElseWentWrong);
+        if (log < 0 || ftruncate(log, 62) != 0) return SomethingElseWentWrong;
         close(log);
         rlimit small{100, 100};
         setrlimit(RLIMIT_FSIZE, &small);
@@ -80,17 +80,14 @@ int FailingWritesInChild(bool keepTrap) {
         WriteRecord(file, record);
         int code = IoResult();
         CloseFile(file);
-        if (code != 101) _exit(SomethingElseWentWrong);
+        if (code != 101) return SomethingElseWentWrong;
 
         int ends[2];
-        if (pipe(ends) != 0) _exit(SomethingElseWentWrong);
+        if (pipe(ends) != 0) return SomethingElseWentWrong;
         close(ends[0]);
-        if (write(ends[1], "x", 1) != -1 || errno != EPIPE) _exit(SomethingElseWentWrong);
-        _exit(BothWritesFailedWithCodes);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+        if (write(ends[1], "x", 1) != -1 || errno != EPIPE) return SomethingElseWentWrong;
+        return BothWritesFailedWithCodes;
+    });
 }
 
 TEST_F(CriticalErrorTrapTest, WithTheTrapInFailingWritesReturnCodes) {

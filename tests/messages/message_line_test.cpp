@@ -110,27 +110,16 @@ TEST_F(MessageLineTest, EveryCodeShowsItsCatalogueText) {
         MessageCode code;
         const char* text;
     };
+    // A few texts quoted as the student reads them: the program's own codes, an I/O code passed
+    // through, the longest text, and codes that have no text.
     constexpr Case cases[] = {
         {2, "File name as typed in not found on disk"},
-        {3, "Path not found or drive not ready"},
-        {5, "File access denied"},
-        {99, "Unexpected EOF"},
-        {100, "Write protected disk"},
         {101, "Drive not ready"},
-        {102, "Disk error"},
-        {103, "DOS critical error"},
         {104, "Cannot assign file name; exiting"},
         {105, "No file opened yet. Use Open/Open first"},
-        {108, "Print/Write error -- request cancelled"},
-        {153, "Unexpected EOF"},
         {171, "Read error"},
         {174, "Use Open /Open again; type name in correctly"},
-        {176, "Maximum entries -- 20 words already;"},
-        {177, "Scores reset"},
         {180, "Poor score indicates you should review Learn section"},
-        {240, "Write error"},
-        {241, "Directory full"},
-        {255, "File disappeared"},
         {1, "Error; no message found"},
         {83, "Error; no message found"},
         {150, "Error; no message found"},

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(BoxWindowTest, TitleBoxFrameAndInterior) {
     OpenBox(9, 3, 39, 8);
-    EXPECT_EQ(ScreenText(8, 2, 48, 11), R"(
+    EXPECT_EQ(ScreenText(8, 2, 48, 11), &R"(
 
  ╔═════════════════════════════════════╗
  ║                                     ║
@@ -45,8 +45,8 @@ TEST_F(BoxWindowTest, TitleBoxFrameAndInterior) {
  ║                                     ║
  ╚═════════════════════════════════════╝
 
-)" + 1);
-    EXPECT_EQ(AttributeText(8, 2, 48, 11, BoxLegend), R"(
+)"[1]);
+    EXPECT_EQ(AttributeText(8, 2, 48, 11, BoxLegend), &R"(
 .........................................
 .FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF.
 .FnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnF.
@@ -57,39 +57,39 @@ TEST_F(BoxWindowTest, TitleBoxFrameAndInterior) {
 .FnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnF.
 .FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF.
 .........................................
-)" + 1);
+)"[1]);
     EXPECT_EQ(CurrentAttribute, ColourScheme.Frame);
 }
 
 TEST_F(BoxWindowTest, NarrowestAndFlattestBoxes) {
     OpenBox(5, 2, 2, 4);
     OpenBox(10, 2, 6, 2);
-    EXPECT_EQ(ScreenText(4, 1, 16, 6), R"(
+    EXPECT_EQ(ScreenText(4, 1, 16, 6), &R"(
 
  ╔╗   ╔════╗
  ║║   ╚════╝
  ║║
  ╚╝
 
-)" + 1);
-    EXPECT_EQ(AttributeText(4, 1, 16, 6, BoxLegend), R"(
+)"[1]);
+    EXPECT_EQ(AttributeText(4, 1, 16, 6, BoxLegend), &R"(
 .............
 .FF...FFFFFF.
 .FF...FFFFFF.
 .FF..........
 .FF..........
 .............
-)" + 1);
+)"[1]);
 }
 
 TEST_F(BoxWindowTest, MonochromeSchemeFramesInItsOwnAttributes) {
     ColourScheme = ColourSchemeMonochrome;
     OpenBox(1, 1, 4, 3);
-    EXPECT_EQ(AttributeText(1, 1, 5, 3, {{0x07, '.'}, {0x10, 'F'}, {0x0F, 'n'}}), R"(
+    EXPECT_EQ(AttributeText(1, 1, 5, 3, {{0x07, '.'}, {0x10, 'F'}, {0x0F, 'n'}}), &R"(
 FFFF.
 FnnF.
 FFFF.
-)" + 1);
+)"[1]);
     EXPECT_EQ(CurrentAttribute, 0x1000);
 }
 

@@ -9,13 +9,9 @@
 #include "screen/status_line.h"
 #include "screen_state.h"
 #include "shell/console.h"
+#include "test_support.h"
 
 namespace {
-
-template <int N>
-std::string AsString(const CountedString<N>& text) {
-    return std::string(text.text, text.text + text.length);
-}
 
 class StatusLineTest : public ::testing::Test {
 protected:
@@ -108,7 +104,7 @@ TEST_F(StatusLineTest, DrawStatusLineWritesRows1And25In1Fh) {
     DateText = MakeDateText();
     CurrentAttribute = 0x4F00;
     DrawStatusLine();
-    EXPECT_EQ(ScreenText(), R"(
+    EXPECT_EQ(ScreenText(), &R"(
 Talverin Editor -- no errors detected.
 
 
@@ -134,7 +130,7 @@ Talverin Editor -- no errors detected.
 
 
               9:05A                 September 30, 2026
-)" + 1);
+)"[1]);
     const AttributeLegend legend = {{0x07, '.'}, {0x1F, 'S'}};
     EXPECT_EQ(AttributeText(1, 1, 80, 1, legend),
               "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS....\n");

@@ -22,7 +22,7 @@ TEST_F(CommandLineFixture, MakeShowScoresAndNewLogFromTheShell) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "QUARB.SCR: a score log is there already; it is left as it is\n");
 
-    WriteFileBytes("QUARB.SCR", ScoreBytes("Ann Lee", "LESSON1", "100.00") + "cut");
+    WriteFileBytes("QUARB.SCR", ScoreRecordFor("Ann Lee", "LESSON1", "100.00") + "cut");
     run = RunTool({"scores", "--csv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "student,test,kind,percentage\nAnn Lee,LESSON1,TST*,100.00\n");

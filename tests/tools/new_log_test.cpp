@@ -41,11 +41,11 @@ TEST_F(NewLogFixture, NamesADirectoryForTheLogInside) {
 }
 
 TEST_F(NewLogFixture, NeverReplacesALog) {
-    WriteFileBytes("QUARB.SCR", ScoreBytes("Ann Lee", "LESSON1", " 66.67"));
+    WriteFileBytes("QUARB.SCR", ScoreRecordFor("Ann Lee", "LESSON1", " 66.67"));
     Created created = NewLog("QUARB.SCR");
     EXPECT_EQ(created.status, 1);
     EXPECT_EQ(created.err, "QUARB.SCR: a score log is there already; it is left as it is\n");
-    EXPECT_EQ(ReadFileBytes("QUARB.SCR"), ScoreBytes("Ann Lee", "LESSON1", " 66.67"));
+    EXPECT_EQ(ReadFileBytes("QUARB.SCR"), ScoreRecordFor("Ann Lee", "LESSON1", " 66.67"));
 
     // The program finds the log whatever its case, so one in another case counts.
     std::filesystem::create_directory("other");

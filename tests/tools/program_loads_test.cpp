@@ -10,6 +10,7 @@
 #include "messages/message_line.h"
 #include "screen_state.h"
 #include "test_records.h"
+#include "test_support.h"
 #include "tool_fixture.h"
 #include "vocab/test_file.h"
 
@@ -38,11 +39,6 @@ protected:
     }
 };
 
-template <int N>
-std::string Text(const CountedString<N>& text) {
-    return std::string(reinterpret_cast<const char*>(text.text), text.length);
-}
-
 TEST_F(ProgramLoadsFixture, ItemsArriveInFileOrderByteForByte) {
     WriteFileBytes("words.csv",
                    "question,choice1,choice2,choice3,choice4,answer\r\n"
@@ -58,9 +54,9 @@ TEST_F(ProgramLoadsFixture, ItemsArriveInFileOrderByteForByte) {
         {"third", "x", "y", "z", "w", "3"},
     };
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Text(TestItems[i].Question), expected[i][0]);
-        for (int j = 0; j < 4; ++j) EXPECT_EQ(Text(TestItems[i].Choices[j]), expected[i][1 + j]) << i << j;
-        EXPECT_EQ(Text(TestItems[i].Answer), expected[i][5]);
+        EXPECT_EQ(AsString(TestItems[i].Question), expected[i][0]);
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(AsString(TestItems[i].Choices[j]), expected[i][1 + j]) << i << j;
+        EXPECT_EQ(AsString(TestItems[i].Answer), expected[i][5]);
     }
 }
 

@@ -21,9 +21,9 @@ Listed Scores(const std::string& log, bool asCsv) {
 using ScoresFixture = ToolFixture;
 
 // Three runs; "Zo\x89" is Zoë in code page 437.
-const std::string ThreeRecords = ScoreBytes("Ann Lee", "LESSON1", " 66.67") +
-                                 ScoreBytes("Zo\x89", "SCIENCE", "100.00") +
-                                 ScoreBytes("Maximilian Oberhausen", "ADVANCED", "  3.13");
+const std::string ThreeRecords = ScoreRecordFor("Ann Lee", "LESSON1", " 66.67") +
+                                 ScoreRecordFor("Zo\x89", "SCIENCE", "100.00") +
+                                 ScoreRecordFor("Maximilian Oberhausen", "ADVANCED", "  3.13");
 
 TEST_F(ScoresFixture, TheLogAsAnAlignedTable) {
     WriteFileBytes("QUARB.SCR", ThreeRecords);
@@ -39,7 +39,7 @@ Maximilian Oberhausen  ADVANCED  TST*     3.13
 
 TEST_F(ScoresFixture, TheLogAsCsvFromTheDirectoryThatHoldsIt) {
     std::filesystem::create_directory("class");
-    WriteFileBytes("class/QUARB.SCR", ThreeRecords + ScoreBytes(" Lee, Ann", "L2", " 50.00"));
+    WriteFileBytes("class/QUARB.SCR", ThreeRecords + ScoreRecordFor(" Lee, Ann", "L2", " 50.00"));
     Listed listed = Scores("class", true);
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, R"(student,test,kind,percentage
@@ -76,12 +76,12 @@ TEST_F(ScoresFixture, ALengthByteBeyondItsFieldStopsTheListing) {
 // The program finds its log ignoring case, the exact name first: the tool reads the same one.
 TEST_F(ScoresFixture, TheLogIsFoundAsTheProgramFindsIt) {
     std::filesystem::create_directory("class");
-    WriteFileBytes("class/quarb.scr", ScoreBytes("Ann Lee", "LESSON1", " 66.67"));
+    WriteFileBytes("class/quarb.scr", ScoreRecordFor("Ann Lee", "LESSON1", " 66.67"));
     Listed listed = Scores("class", true);
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, "student,test,kind,percentage\nAnn Lee,LESSON1,TST*,66.67\n");
 
-    WriteFileBytes("class/QUARB.SCR", ScoreBytes("Bo", "GLAD", "  0.00"));
+    WriteFileBytes("class/QUARB.SCR", ScoreRecordFor("Bo", "GLAD", "  0.00"));
     listed = Scores("class/QUARB.SCR", true);
     EXPECT_EQ(listed.out, "student,test,kind,percentage\nBo,GLAD,TST*,0.00\n");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh temporary directory per test for the teacher's tool (files in it written and read
 // whole come with it), the tool run as a subprocess with its exit code and both outputs, and
-// records built byte by byte as the program and other editors write them.
+// records built byte by byte as the program and other editors write them (test_support.h).
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_directory.h"
+#include "test_support.h"
 
 struct ToolRun {
     int status;  // the exit code, or -1 when the tool did not exit by itself
@@ -46,6 +47,7 @@ inline ToolRun RunTool(const std::vector<std::string>& arguments, long fileSizeL
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
+        alarm(60);  // kept across execv: a tool that hangs is ended, not waited for
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -74,30 +76,6 @@ inline ToolRun RunTool(const std::vector<std::string>& arguments, long fileSizeL
     waitpid(child, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
-}
-
-// A counted text as it lies in a file: the length byte, the text, then `fill` up to the field's
-// width; another editor may leave anything there, the tool writes zeros.
-inline std::string Counted(const std::string& text, int width, char fill = '\0') {
-    std::string field(1, char(text.size()));
-    field += text;
-    field.resize(size_t(width), fill);
-    return field;
-}
-
-// One 181-byte test record; texts are code page 437 bytes.
-inline std::string TestRecord(const std::string& question, const std::string (&choices)[4], const std::string& answer,
-                              char fill = '\0') {
-    std::string record = Counted(question, 75, fill);
-    for (const std::string& choice : choices) record += Counted(choice, 26, fill);
-    return record + Counted(answer, 2, fill);
-}
-
-// One 62-byte score record as the program writes it: the name padded with blanks to 40.
-inline std::string ScoreBytes(const std::string& student, const std::string& test, const std::string& percentage) {
-    std::string padded = student;
-    padded.resize(40, ' ');
-    return Counted(padded, 41) + Counted(test, 9) + Counted("TST*", 5) + Counted(percentage, 7);
 }
 
 class ToolFixture : public ::testing::Test {

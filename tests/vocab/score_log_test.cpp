@@ -19,40 +19,10 @@ const std::string AccessDenied = "File access denied - press ESC";
 
 void FillScoreRecord(const std::string& name, const char* testName, const char* percent) {
     ScoreRecord = {};
-    StoreText(ScoreRecord.StudentName, Padded(name).c_str());
+    StoreText(ScoreRecord.StudentName, Padded(name, 40).c_str());
     StoreText(ScoreRecord.TestName, testName);
     StoreText(ScoreRecord.Kind, "TST*");
     StoreText(ScoreRecord.Percentage, percent);
-}
-
-// Runs the body in a forked child and returns what it reported; the child never returns into
-// the test program. A child that throws (a key script run dry: a message stood) reports that.
-template <typename Body>
-std::string InChild(Body body) {
-    int report[2];
-    if (pipe(report) != 0) return "no pipe";
-    pid_t child = fork();
-    if (child == 0) {
-        close(report[0]);
-        std::string text;
-        try {
-            text = body();
-        } catch (...) {
-            text = "threw";
-        }
-        ssize_t ignored = write(report[1], text.data(), text.size());
-        (void)ignored;
-        _exit(0);
-    }
-    close(report[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-    close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return text;
 }
 
 class ScoreLogTest : public VocabRunFixture {
@@ -61,9 +31,9 @@ protected:
         VocabRunFixture::SetUp();
         FillScoreRecord("Ann Lee", "LESSON1", " 66.67");
     }
-    const std::string record_ = ScoreBytes(Padded("Ann Lee"), "LESSON1", " 66.67");
-    const std::string three_ = ScoreBytes(Padded("One"), "A", "100.00") + ScoreBytes(Padded("Two"), "B", " 50.00") +
-                               ScoreBytes(Padded("Three"), "C", "  0.00");  // 186 bytes
+    const std::string record_ = ScoreRecordFor("Ann Lee", "LESSON1", " 66.67");
+    const std::string three_ = ScoreRecordFor("One", "A", "100.00") + ScoreRecordFor("Two", "B", " 50.00") +
+                               ScoreRecordFor("Three", "C", "  0.00");  // 186 bytes
 };
 
 // The record goes after the last whole record: an incomplete tail is written over.
@@ -101,7 +71,7 @@ TEST_F(ScoreLogTest, MissingLogShowsOneMessageAndIsNotCreated) {
 
 TEST_F(ScoreLogTest, RefusedOpensShowAccessDeniedAndChangeNothing) {
     const OddFile kinds[] = {OddFile::ReadOnly, OddFile::Directory, OddFile::Fifo};
-    const std::string earlier = ScoreBytes(Padded("Earlier"), "OLD", " 10.00");
+    const std::string earlier = ScoreRecordFor("Earlier", "OLD", " 10.00");
     for (OddFile kind : kinds) {
         SCOPED_TRACE(int(kind));
         std::filesystem::remove(ScoreLogName);
@@ -127,10 +97,10 @@ TEST_F(ScoreLogTest, RefusedOpensShowAccessDeniedAndChangeNothing) {
 // always, its box closed.
 TEST_F(ScoreLogTest, WriteFailureIsShownAndTheRunEnds) {
     WriteFileBytes(ScoreLogName, three_);
-    LoadTest("LESSON1", {ItemRecord("A word for happy", "glad", "sad", "mad", "bad", "1")});
+    LoadTest("LESSON1", {TestRecord("A word for happy", {"glad", "sad", "mad", "bad"}, "1")});
     FakeReset();
 
-    std::string report = InChild([] {
+    std::string report = TextFromChild([] {
         FakeRecordScreens(true);
         InstallCriticalErrorTrap();
         rlimit limit = {186, 186};
@@ -152,16 +122,13 @@ TEST_F(ScoreLogTest, WriteFailureIsShownAndTheRunEnds) {
 
 // Whether another process could take the log's lock this moment, without waiting for it.
 bool LogLockIsFree() {
-    pid_t other = fork();
-    if (other == 0) {
+    int status = RunInChild([] {
         int handle = open(ScoreLogName, O_RDWR);
         struct flock whole = {};
         whole.l_type = F_WRLCK;
         whole.l_whence = SEEK_SET;
-        _exit(handle >= 0 && fcntl(handle, F_SETLK, &whole) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(other, &status, 0);
+        return handle >= 0 && fcntl(handle, F_SETLK, &whole) == 0 ? 0 : 1;
+    });
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -169,7 +136,7 @@ bool LogLockIsFree() {
 // results, so the log is closed, and its lock given up, before the failure is shown.
 TEST_F(ScoreLogTest, TheLockIsGivenUpBeforeAFailureIsShown) {
     WriteFileBytes(ScoreLogName, three_);
-    std::string report = InChild([] {
+    std::string report = TextFromChild([] {
         InstallCriticalErrorTrap();
         rlimit limit = {186, 186};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
@@ -228,7 +195,7 @@ TEST_F(ScoreLogTest, TwentyProcessesAppendingAtOnceLoseNothing) {
     for (int c = 0; c < Children; ++c) {
         for (int r = 0; r < RecordsEach; ++r) {
             std::string name = "Child " + std::to_string(c) + " record " + std::to_string(r);
-            expected.insert(ScoreBytes(Padded(name), "RACE", " 50.00"));
+            expected.insert(ScoreRecordFor(name, "RACE", " 50.00"));
         }
     }
     for (size_t at = 0; at < log.size(); at += 62) found.insert(log.substr(at, 62));

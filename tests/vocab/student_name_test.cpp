@@ -10,24 +10,12 @@
 #include "screen/screen_writer.h"
 #include "screen_state.h"
 #include "shell/console.h"
+#include "test_support.h"
 #include "vocab/student_name.h"
 
 namespace {
 
-constexpr int Esc = 27, Enter = 13;
-
-template <int N>
-std::string AsString(const CountedString<N>& text) {
-    return std::string(reinterpret_cast<const char*>(text.text), text.length);
-}
-
 CountedString<40> Name(const std::string& text) { return MakeText<40>(text.c_str()); }
-
-std::string Cells(int column, int row, int count) {
-    std::string cells;
-    for (int i = 0; i < count; ++i) cells += char(CellCharacter(column + i, row));
-    return cells;
-}
 
 class StudentNameTest : public ::testing::Test {
 protected:

@@ -17,42 +17,15 @@
 #include "screen_state.h"
 #include "shell/console.h"
 #include "temp_directory.h"
+#include "test_support.h"
 #include "vocab/test_chooser.h"
 #include "vocab/test_file.h"
 
 namespace {
 
-constexpr int Esc = 27, Enter = 13;
-
-// One 181-byte record: the question at 0, choice j at 49 + 26 * j, the answer at 179.
+// A test record whose four choices are "choice 1" to "choice 4".
 std::string Record(const std::string& question, char answer) {
-    std::string bytes(181, '\0');
-    bytes[0] = char(question.size());
-    bytes.replace(1, question.size(), question);
-    for (int j = 1; j <= 4; ++j) {
-        std::string choice = "choice " + std::to_string(j);
-        bytes[size_t(49 + 26 * j)] = char(choice.size());
-        bytes.replace(size_t(50 + 26 * j), choice.size(), choice);
-    }
-    bytes[179] = 1;
-    bytes[180] = answer;
-    return bytes;
-}
-
-std::string QuestionOf(const TestItem& item) {
-    return std::string(reinterpret_cast<const char*>(item.Question.text), item.Question.length);
-}
-
-template <int N>
-std::string AsString(const CountedString<N>& text) {
-    return std::string(reinterpret_cast<const char*>(text.text), text.length);
-}
-
-// count cells of the screen from (column, row) as their code page 437 bytes.
-std::string Cells(int column, int row, int count) {
-    std::string cells;
-    for (int i = 0; i < count; ++i) cells += char(CellCharacter(column + i, row));
-    return cells;
+    return TestRecord(question, {"choice 1", "choice 2", "choice 3", "choice 4"}, std::string(1, answer));
 }
 
 class TestChooserTest : public ::testing::Test {
@@ -116,8 +89,6 @@ protected:
 int SlotColumn(int k) { return 5 + 14 * ((k - 1) % 5); }
 int SlotRow(int k) { return 13 + (k - 1) / 5; }
 
-std::string Padded(const std::string& name) { return name + std::string(12 - name.size(), ' '); }
-
 TEST_F(TestChooserTest, NoEntriesWhenNothingMatches) {
     WriteFileBytes(directory + "/NOTES.TXT", "x");
     std::filesystem::create_directory(directory + "/OLD.TST");
@@ -165,10 +136,8 @@ TEST_F(TestChooserTest, SevenNamesFiveToARow) {
     const int rows[] = {13, 13, 13, 13, 13, 14, 14};
     for (int k = 1; k <= 7; ++k) {
         SCOPED_TRACE(order[size_t(k - 1)]);
-        EXPECT_EQ(SlotColumn(k), columns[k - 1]);
-        EXPECT_EQ(SlotRow(k), rows[k - 1]);
         // The name padded to 12 cells; the two cells after it (up to the frame) stay blank.
-        EXPECT_EQ(Cells(columns[k - 1], rows[k - 1], 12), Padded(order[size_t(k - 1)]));
+        EXPECT_EQ(Cells(columns[k - 1], rows[k - 1], 12), Padded(order[size_t(k - 1)], 12));
         EXPECT_EQ(Cells(columns[k - 1] + 12, rows[k - 1], 2), k == 5 ? " \xBA" : "  ");
         EXPECT_EQ(CellAttribute(columns[k - 1], rows[k - 1]), 0x0F);
     }
@@ -184,7 +153,8 @@ TEST_F(TestChooserTest, PausesAfterFiftyNames) {
 
     // Ctrl-Break as the pause's key: the full page and the pause text are on the screen.
     ChooseUntilBreak();
-    for (int k = 1; k <= 50; ++k) EXPECT_EQ(Cells(SlotColumn(k), SlotRow(k), 12), Padded(order[size_t(k - 1)]));
+    for (int k = 1; k <= 50; ++k) EXPECT_EQ(Cells(SlotColumn(k), SlotRow(k), 12), Padded(order[size_t(k - 1)], 12));
+    EXPECT_EQ(Cells(61, 22, 14), Padded(order[49], 12) + " \xBA") << "the fiftieth name, last on row 22";
     EXPECT_EQ(Cells(5, 23, 25), "Press any key to continue");
     EXPECT_EQ(CellAttribute(5, 23), 0x4F);
 
@@ -204,7 +174,7 @@ TEST_F(TestChooserTest, FiftyFirstNameStartsTheNextPage) {
     ASSERT_EQ(order.size(), 51u);
     FakeKeys({'x'});
     ChooseUntilBreak();
-    EXPECT_EQ(Cells(5, 13, 14), Padded(order[50]) + "  ");
+    EXPECT_EQ(Cells(5, 13, 14), Padded(order[50], 12) + "  ");
     EXPECT_EQ(Cells(19, 13, 54), std::string(54, ' '));
     EXPECT_EQ(Cells(5, 14, 68), std::string(68, ' '));
 }
@@ -231,7 +201,7 @@ TEST_F(TestChooserTest, TypedNameInSmallLettersLoadsTheTest) {
     EXPECT_TRUE(FileChosen);
     EXPECT_TRUE(TestLoaded);
     EXPECT_EQ(ItemCount, 3);
-    EXPECT_EQ(QuestionOf(TestItems[2]), "LESSON1.TST question 3");
+    EXPECT_EQ(AsString(TestItems[2].Question), "LESSON1.TST question 3");
     // The box is gone and the clock drawn (09:05 in the morning).
     EXPECT_EQ(ScreenText(1, 10, 80, 24), std::string(15, '\n'));
     EXPECT_EQ(Cells(14, 25, 6), " 9:05A");
@@ -279,7 +249,7 @@ TEST_F(TestChooserTest, CancelledPromptRestoresTheScreenAndKeepsTheTest) {
         EXPECT_EQ(AsString(TestName), "OLD");
         EXPECT_EQ(AsString(TestFileName), "OLD.TST");
         EXPECT_EQ(ItemCount, 2);
-        EXPECT_EQ(QuestionOf(TestItems[0]), "OLD.TST question 1");
+        EXPECT_EQ(AsString(TestItems[0].Question), "OLD.TST question 1");
         EXPECT_TRUE(std::equal(before.begin(), before.end(), VideoMemory)) << "the screen was not put back";
         EXPECT_EQ(FakeKeysLeft(), 0);
     }
@@ -319,7 +289,7 @@ TEST_F(TestChooserTest, FailedOpenKeepsTheEarlierTest) {
         EXPECT_EQ(AsString(TestName), "LESSON1");
         EXPECT_EQ(AsString(TestFileName), "LESSON1.TST");
         EXPECT_EQ(ItemCount, 3);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(QuestionOf(TestItems[i]), "LESSON1.TST question " + std::to_string(i + 1));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(AsString(TestItems[i].Question), "LESSON1.TST question " + std::to_string(i + 1));
         EXPECT_EQ(FakeKeysLeft(), 0);
     }
 }

@@ -13,16 +13,12 @@ const std::string TypeAgain = "Use Open /Open again; type name in correctly - pr
 const std::string AccessDenied = "File access denied - press ESC";
 const std::string ReadError = "Read error - press ESC";
 
-std::string Question(const TestItem& item) {
-    return std::string(reinterpret_cast<const char*>(item.Question.text), item.Question.length);
-}
-
 // Records whose question names their test and place, so a slot shows where it came from.
 std::vector<std::string> NumberedRecords(const char* prefix, int count) {
     std::vector<std::string> records;
     for (int i = 1; i <= count; ++i) {
         std::string question = prefix + std::to_string(i);
-        records.push_back(ItemRecord(question.c_str(), "one", "two", "three", "four", "2"));
+        records.push_back(TestRecord(question.c_str(), {"one", "two", "three", "four"}, "2"));
     }
     return records;
 }
@@ -103,7 +99,7 @@ TEST_F(LoaderTest, IncompleteLastRecordIsAReadErrorAndKeepsTheEarlierTest) {
     EXPECT_FALSE(FileChosen);
     EXPECT_EQ(ItemCount, 3);
     EXPECT_EQ(TableBytes(), earlier);
-    EXPECT_EQ(Question(TestItems[0]), "Earlier 1");
+    EXPECT_EQ(AsString(TestItems[0].Question), "Earlier 1");
     EXPECT_EQ(TestFile.handle, -1);
 }
 
@@ -123,18 +119,18 @@ TEST_F(LoaderTest, EmptyFileLoadsNoItems) {
 TEST_F(LoaderTest, ThreeRecordsFillTheFirstThreeSlots) {
     LoadTest("FIVE", NumberedRecords("Five ", 5));
     std::vector<std::string> records = NumberedRecords("Three ", 3);
-    records[2] = ItemRecord("Which is blue?", "sky", "grass", "blood", "snow", "1");
+    records[2] = TestRecord("Which is blue?", {"sky", "grass", "blood", "snow"}, "1");
     WriteFileBytes("THREE.TST", records[0] + records[1] + records[2]);
     Load("THREE.TST");
 
     EXPECT_TRUE(FileChosen);
     EXPECT_EQ(ItemCount, 3);
     EXPECT_TRUE(ShownMessages().empty());
-    EXPECT_EQ(Question(TestItems[0]), "Three 1");
-    EXPECT_EQ(Question(TestItems[1]), "Three 2");
+    EXPECT_EQ(AsString(TestItems[0].Question), "Three 1");
+    EXPECT_EQ(AsString(TestItems[1].Question), "Three 2");
     EXPECT_EQ(std::memcmp(&TestItems[2], records[2].data(), TestItemBytes), 0);
-    EXPECT_EQ(Question(TestItems[3]), "Five 4");
-    EXPECT_EQ(Question(TestItems[4]), "Five 5");
+    EXPECT_EQ(AsString(TestItems[3].Question), "Five 4");
+    EXPECT_EQ(AsString(TestItems[4].Question), "Five 5");
     EXPECT_EQ(TestFile.handle, -1);
 }
 

@@ -67,7 +67,7 @@ void ExpectWarningTones(long start) {
 }
 
 TEST_F(RunTestTest, OneRightOfOneScoresFullMarksWithoutWarning) {
-    LoadTest("LESSON1", {ItemRecord("A word for happy", "glad", "sad", "mad", "bad", "1")});
+    LoadTest("LESSON1", {TestRecord("A word for happy", {"glad", "sad", "mad", "bad"}, "1")});
     FakeReset();
     FakeRecordScreens(true);
     std::string before = ScreenText(1, 2, 80, 24);
@@ -124,7 +124,7 @@ TEST_F(RunTestTest, OneRightOfOneScoresFullMarksWithoutWarning) {
     EXPECT_TRUE(FakeTones().empty());
     EXPECT_TRUE(ShownMessages().empty());
     EXPECT_EQ(FakeKeysLeft(), 0);
-    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Ann Lee"), "LESSON1", "100.00"));
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("Ann Lee", "LESSON1", "100.00"));
     EXPECT_EQ(ScreenText(1, 2, 80, 24), before) << "the box is closed";
 }
 
@@ -133,7 +133,7 @@ TEST_F(RunTestTest, OneRightOfOneScoresFullMarksWithoutWarning) {
 TEST_F(RunTestTest, WrongAnswerInMonochrome) {
     ColourScheme = ColourSchemeMonochrome;
     ColourAdapter = false;
-    LoadTest("GLAD", {ItemRecord("Which word means glad?", "happy", "sad", "angry", "calm", "1")});
+    LoadTest("GLAD", {TestRecord("Which word means glad?", {"happy", "sad", "angry", "calm"}, "1")});
     FakeReset();
     FakeRecordScreens(true);
     TypeName("Bo");
@@ -188,7 +188,7 @@ ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
     ExpectWarningTones(EndOfLastItem());
     EXPECT_EQ(ShownMessages(), std::vector<std::string>{PoorScoreMessage});
     EXPECT_EQ(FakeKeysLeft(), 0);
-    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Bo"), "GLAD", "  0.00"));
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("Bo", "GLAD", "  0.00"));
 }
 
 struct WholeRun {
@@ -208,7 +208,7 @@ TEST_P(WholeRunTest, ScoresRatesWarnsAndLogs) {
     std::vector<std::string> records;
     for (int i = 1; i <= run.items; ++i) {
         std::string question = "Question " + std::to_string(i);
-        records.push_back(ItemRecord(question.c_str(), "a", "b", "c", "d", "2"));
+        records.push_back(TestRecord(question.c_str(), {"a", "b", "c", "d"}, "2"));
     }
     LoadTest("MIXED", records);
     FakeReset();
@@ -246,7 +246,7 @@ TEST_P(WholeRunTest, ScoresRatesWarnsAndLogs) {
         EXPECT_EQ(endings[0]->time, EndOfLastItem());
     }
     EXPECT_EQ(FakeKeysLeft(), 0);
-    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Carla Diaz"), "MIXED", run.percent));
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("Carla Diaz", "MIXED", run.percent));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, WholeRunTest,
@@ -260,34 +260,35 @@ INSTANTIATE_TEST_SUITE_P(Runs, WholeRunTest,
                                            WholeRun{10, 8, " 80.00", " GOOD WORD SCHOLAR.", false}));
 
 TEST(PercentAndRating, TextsAndRatingsForScores) {
+    // The rating goes by the whole part of the percentage, cut, not rounded: 89.47 is 89.
     struct Case {
         int right, asked;
         const char* text;
+        int whole;
         const char* rating;
     };
     const Case cases[] = {
-        {0, 0, "  0.00", " SHAMEFUL WORD WIMP!"},
-        {8, 10, " 80.00", " GOOD WORD SCHOLAR."},
-        {19, 20, " 95.00", " SUPER WORD SCHOLAR."},
-        {3, 5, " 60.00", " POOR WORD SCHOLAR."},
-        {2, 3, " 66.67", " POOR WORD SCHOLAR."},
-        {1, 32, "  3.13", " SHAMEFUL WORD WIMP!"},
-        {3, 4, " 75.00", " SO-SO WORD SCHOLAR."},
-        {1, 1, "100.00", " SUPER WORD SCHOLAR."},
-        {9, 10, " 90.00", " WORD SCHOLAR."},
-        {17, 19, " 89.47", " GOOD WORD SCHOLAR."},
-        {16, 23, " 69.57", " POOR WORD SCHOLAR."},
-        {13, 22, " 59.09", " SHAMEFUL WORD WIMP!"},
-        {1, 160, "  0.63", " SHAMEFUL WORD WIMP!"},  // 0.625: the half goes up
-        {1, 3, " 33.33", " SHAMEFUL WORD WIMP!"},
-        {0, 7, "  0.00", " SHAMEFUL WORD WIMP!"},
+        {0, 0, "  0.00", 0, " SHAMEFUL WORD WIMP!"},
+        {8, 10, " 80.00", 80, " GOOD WORD SCHOLAR."},
+        {19, 20, " 95.00", 95, " SUPER WORD SCHOLAR."},
+        {3, 5, " 60.00", 60, " POOR WORD SCHOLAR."},
+        {2, 3, " 66.67", 66, " POOR WORD SCHOLAR."},
+        {1, 32, "  3.13", 3, " SHAMEFUL WORD WIMP!"},
+        {3, 4, " 75.00", 75, " SO-SO WORD SCHOLAR."},
+        {1, 1, "100.00", 100, " SUPER WORD SCHOLAR."},
+        {9, 10, " 90.00", 90, " WORD SCHOLAR."},
+        {17, 19, " 89.47", 89, " GOOD WORD SCHOLAR."},
+        {16, 23, " 69.57", 69, " POOR WORD SCHOLAR."},
+        {13, 22, " 59.09", 59, " SHAMEFUL WORD WIMP!"},
+        {1, 160, "  0.63", 0, " SHAMEFUL WORD WIMP!"},  // 0.625: the half goes up
+        {1, 3, " 33.33", 33, " SHAMEFUL WORD WIMP!"},
+        {0, 7, "  0.00", 0, " SHAMEFUL WORD WIMP!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.right) + " of " + std::to_string(c.asked));
         CountedString<6> text = MakePercentText(c.right, c.asked);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.text), text.length), c.text);
-        int whole = c.asked == 0 ? 0 : 100 * c.right / c.asked;
-        EXPECT_STREQ(RatingFor(whole), c.rating);
+        EXPECT_EQ(AsString(text), c.text);
+        EXPECT_STREQ(RatingFor(c.whole), c.rating);
     }
     const struct {
         int whole;
@@ -315,7 +316,7 @@ TEST_F(RunTestTest, NoTestLoadedShows105AndAsksNoName) {
 // Esc, letters, "0", "5", Enter and the extended keys, each half judged alone, pass by without
 // a sound; the run goes on only with "1" to "4".
 TEST_F(RunTestTest, AnItemWaitsForOneToFour) {
-    LoadTest("KEYS", {ItemRecord("Pick three", "x", "y", "z", "w", "3")});
+    LoadTest("KEYS", {TestRecord("Pick three", {"x", "y", "z", "w"}, "3")});
     FakeReset();
     FakeRecordScreens(true);
     TypeName("Dee");
@@ -327,17 +328,17 @@ TEST_F(RunTestTest, AnItemWaitsForOneToFour) {
     for (const FakeShownScreen* shown : items) EXPECT_EQ(std::memcmp(shown->video, items[0]->video, VideoBytes), 0);
     EXPECT_TRUE(FakeTones().empty());
     EXPECT_EQ(FakeKeysLeft(), 0);
-    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Dee"), "KEYS", "100.00"));
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("Dee", "KEYS", "100.00"));
 }
 
 // Only an Answer of exactly one character can match: an empty one, one counted as two, and a
 // "5" are wrong whatever is pressed.
 TEST_F(RunTestTest, BadAnswerFieldsAreNeverRight) {
-    std::string empty = ItemRecord("Empty answer", "a", "b", "c", "d", "1");
+    std::string empty = TestRecord("Empty answer", {"a", "b", "c", "d"}, "1");
     empty[179] = 0;  // the "1" stays in the byte after the length
-    std::string two = ItemRecord("Answer counted as two", "a", "b", "c", "d", "1");
+    std::string two = TestRecord("Answer counted as two", {"a", "b", "c", "d"}, "1");
     two[179] = 2;
-    std::string five = ItemRecord("Answer five", "a", "b", "c", "d", "5");
+    std::string five = TestRecord("Answer five", {"a", "b", "c", "d"}, "5");
     LoadTest("BAD", {empty, two, five});
     FakeReset();
     FakeRecordScreens(true);
@@ -350,13 +351,13 @@ TEST_F(RunTestTest, BadAnswerFieldsAreNeverRight) {
     ASSERT_EQ(endings.size(), 1u);
     EXPECT_EQ(ShownText(*endings[0], 4, 7, 65, 7), "   0  right out of    3                       % SCORE:    0.00\n");
     EXPECT_EQ(ShownMessages(), std::vector<std::string>{PoorScoreMessage});
-    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Eve"), "BAD", "  0.00"));
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("Eve", "BAD", "  0.00"));
 }
 
 // The item texts are written over the previous item's, not cleared first.
 TEST_F(RunTestTest, ShorterTextsLeaveTheTailOfTheEarlierItem) {
-    LoadTest("TAILS", {ItemRecord("The quick brown fox jumps", "elephant", "giraffe", "hippo", "zebra", "1"),
-                       ItemRecord("Cat", "ox", "gnu", "", "yak", "1")});
+    LoadTest("TAILS", {TestRecord("The quick brown fox jumps", {"elephant", "giraffe", "hippo", "zebra"}, "1"),
+                       TestRecord("Cat", {"ox", "gnu", "", "yak"}, "1")});
     FakeReset();
     FakeRecordScreens(true);
     TypeName("Fay");
@@ -378,12 +379,12 @@ TEST_F(RunTestTest, ShorterTextsLeaveTheTailOfTheEarlierItem) {
 // Length bytes beyond their fields (a question of 200, a choice of 90) load as they are and are
 // shown cut to the field: 74 and 25 characters, nothing of the next field or the next record.
 TEST_F(RunTestTest, LengthBytesBeyondTheirFieldsAreCut) {
-    std::string record = ItemRecord("", "", "", "", "", "4");
+    std::string record = TestRecord("", {"", "", "", ""}, "4");
     record[0] = char(200);
     std::memset(&record[1], 'Q', 74);
     record[75] = char(90);
     std::memset(&record[76], 'c', 25);
-    std::string next = ItemRecord("Second", "n", "n", "n", "n", "4");
+    std::string next = TestRecord("Second", {"n", "n", "n", "n"}, "4");
     LoadTest("LONG", {record, next});
     EXPECT_EQ(std::memcmp(&TestItems[0], record.data(), TestItemBytes), 0) << "loaded unchanged";
     FakeReset();
@@ -422,7 +423,7 @@ TEST_F(RunTestTest, TestWithoutItemsScoresZero) {
     ExpectWarningTones(0);
     EXPECT_EQ(ShownMessages(), std::vector<std::string>{PoorScoreMessage});
     EXPECT_EQ(FakeKeysLeft(), 0);
-    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreBytes(Padded("Hal"), "EMPTY", "  0.00"));
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("Hal", "EMPTY", "  0.00"));
 }
 
 }  // namespace

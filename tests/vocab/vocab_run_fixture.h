@@ -20,48 +20,12 @@
 #include "screen/status_line.h"
 #include "screen_state.h"
 #include "temp_directory.h"
+#include "test_support.h"
 #include "vocab/score_log.h"
 #include "vocab/student_name.h"
 #include "vocab/test_chooser.h"
 #include "vocab/test_file.h"
 #include "vocab/test_run.h"
-
-// The 181 bytes of one test record: each text is a length byte followed by its characters, at
-// the offsets the file format gives (question 0, choices 75, 101, 127, 153, answer 179).
-inline std::string ItemRecord(const char* question, const char* choice1, const char* choice2,
-                              const char* choice3, const char* choice4, const char* answer) {
-    std::string record(TestItemBytes, '\0');
-    auto put = [&record](size_t offset, const char* text) {
-        record[offset] = char(std::strlen(text));
-        std::memcpy(&record[offset + 1], text, std::strlen(text));
-    };
-    put(0, question);
-    put(75, choice1);
-    put(101, choice2);
-    put(127, choice3);
-    put(153, choice4);
-    put(179, answer);
-    return record;
-}
-
-// The 62 bytes of one score record: name at 0 (40 characters), test name at 41 (room for 8, the
-// rest zeros), kind at 50, percentage at 55.
-inline std::string ScoreBytes(const std::string& paddedName, const std::string& testName,
-                              const std::string& percentage) {
-    std::string record(ScoreRecordBytes, '\0');
-    record[0] = char(paddedName.size());
-    record.replace(1, paddedName.size(), paddedName);
-    record[41] = char(testName.size());
-    record.replace(42, testName.size(), testName);
-    record[50] = 4;
-    record.replace(51, 4, "TST*");
-    record[55] = char(percentage.size());
-    record.replace(56, percentage.size(), percentage);
-    return record;
-}
-
-// The name as the name entry leaves it: padded with blanks to 40.
-inline std::string Padded(const std::string& name) { return name + std::string(40 - name.size(), ' '); }
 
 // Ways a name can stand for something that is not a plain writable file.
 enum class OddFile { ReadOnly, Directory, Fifo };

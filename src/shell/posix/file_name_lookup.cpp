@@ -1,13 +1,32 @@
 // The case-folding name lookup: see file_name_lookup.h.
 #include "shell/posix/file_name_lookup.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "shell/posix/dos_name.h"
 #include "shell/posix/io_result.h"
+
+namespace fs = std::filesystem;
+
+int FindNameIgnoringCase(const std::string& directory, const std::string& name, bool otherSpelling,
+                         std::string& found) {
+    std::error_code error;
+    fs::directory_iterator entries(directory.empty() ? "." : directory, error);
+    if (error) return error.value() == ENOENT ? 3 : DosCodeForErrno(error.value());
+    for (const fs::directory_entry& entry : entries) {
+        std::string entryName = entry.path().filename().string();
+        if (otherSpelling && entryName == name) continue;
+        if (NamesEqualIgnoringCase(entryName.c_str(), name.c_str())) {
+            found = entryName;
+            return 0;
+        }
+    }
+    return 2;
+}
 
 int FindFileIgnoringCase(const char* name, std::string& path) {
     path = name;
@@ -17,19 +36,9 @@ int FindFileIgnoringCase(const char* name, std::string& path) {
     if (lstat(name, &status) == 0) return 0;
     if (errno != ENOENT) return DosCodeForErrno(errno);
 
-    std::string directory;
+    std::string directory, found;
     const char* wanted = SplitPath(name, directory);
-
-    DIR* entries = opendir(directory.c_str());
-    if (entries == nullptr) return errno == ENOENT ? 3 : DosCodeForErrno(errno);
-    int code = 2;
-    while (dirent* entry = readdir(entries)) {
-        if (NamesEqualIgnoringCase(entry->d_name, wanted)) {
-            path = std::string(name, size_t(wanted - name)) + entry->d_name;
-            code = 0;
-            break;
-        }
-    }
-    closedir(entries);
+    int code = FindNameIgnoringCase(directory, wanted, false, found);
+    if (code == 0) path = std::string(name, size_t(wanted - name)) + found;
     return code;
 }

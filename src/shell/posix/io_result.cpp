@@ -5,7 +5,7 @@
 
 #include "shell/dos.h"
 
-int LastIoResult = 0;  // set by every record-file step, read and reset by IoResult
+int LastIoResult = 0;
 
 namespace {
 

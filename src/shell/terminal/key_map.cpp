@@ -1,6 +1,6 @@
 #include "shell/terminal/key_map.h"
 
-#include "shell/terminal/cp437.h"
+#include "text/cp437.h"
 #include "shell/terminal/ncurses_wide.h"
 
 namespace {
@@ -43,33 +43,7 @@ constexpr FunctionKey FunctionKeys[] = {
     {KEY_ENTER, 13, false},     // keypad Enter in application mode (ESC O M)
 };
 
-// The smallest value that needs a character of each length: anything below is overlong.
-constexpr char32_t SmallestOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-
-bool IsUnicodeScalar(char32_t value) { return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF); }
-
 }  // namespace
-
-bool TakeUtf8Byte(Utf8Input& input, uint8_t byte, char32_t& character) {
-    if (input.missing > 0 && (byte & 0xC0) == 0x80) {
-        input.bits = (input.bits << 6) | (byte & 0x3F);
-        if (--input.missing > 0) return false;
-        character = input.bits;
-        return character >= SmallestOfLength[input.length] && IsUnicodeScalar(character);
-    }
-    // Any other byte starts afresh; a character it cuts short is dropped.
-    input.missing = 0;
-    if (byte < 0x80) {
-        character = byte;
-        return true;
-    }
-    if (byte >= 0xC2 && byte <= 0xDF) input = {char32_t(byte & 0x1F), 2, 1};
-    if (byte >= 0xE0 && byte <= 0xEF) input = {char32_t(byte & 0x0F), 3, 2};
-    if (byte >= 0xF0 && byte <= 0xF4) input = {char32_t(byte & 0x07), 4, 3};
-    return false;
-}
-
-void ForgetUtf8Input(Utf8Input& input) { input.missing = 0; }
 
 int PcKeyBytes(bool functionKey, uint32_t value, uint8_t bytes[2]) {
     if (functionKey) {

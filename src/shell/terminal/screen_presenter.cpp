@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "shell/console.h"
-#include "shell/terminal/cp437.h"
+#include "text/cp437.h"
 #include "shell/terminal/glyph_map.h"
 #include "shell/terminal/ncurses_wide.h"
 #include "shell/terminal/text_console.h"
 
-bool UnicodeGlyphs = true;  // set by PrepareScreenPresenter, read by the screen presenter
-
 namespace {
+
+bool UnicodeGlyphs = true;  // set by PrepareScreenPresenter, read by the screen presenter
 
 struct AttributeStyle {
     attr_t attributes;

@@ -4,7 +4,6 @@
 // terminal is smaller than 80 x 25 a one-line notice stands instead; a resize repaints it all.
 #include "shell/terminal/attribute_map.h"
 
-extern bool UnicodeGlyphs;  // set by PrepareScreenPresenter, read by the screen presenter
 
 // Sets up the colour pairs and the look of all 256 attributes; after colours have started.
 // Without Unicode glyphs the cells are drawn with ASCII and line-drawing stand-ins.

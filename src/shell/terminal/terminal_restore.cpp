@@ -10,7 +10,7 @@
 #include "shell/terminal/ncurses_wide.h"
 #include "shell/terminal/screen_presenter.h"
 
-bool CursesRunning = false;  // set by StartConsole and RestoreTerminal, read by Halt and RestoreTerminal
+bool CursesRunning = false;
 
 namespace {
 

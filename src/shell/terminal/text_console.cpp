@@ -2,14 +2,15 @@
 
 #include "shell/console.h"
 
-uint8_t VideoMemory[VideoBytes];        // written by the screen writer, shown by the screen presenter
-uint8_t ConsoleAttribute = 0x07;        // set by SetTextBackground, read by ClearScreen
-int ConsoleCursorColumn = 1;            // set by MoveCursor and ClearScreen, read by the screen presenter
-int ConsoleCursorRow = 1;               // set by MoveCursor and ClearScreen, read by the screen presenter
-uint16_t ConsoleCursorShape = 0x0607;   // set by BiosSetCursorShape, read by the screen presenter
-uint8_t DisplayVideoMode = 3;           // set by StartConsole, read by BiosVideoMode
+uint8_t VideoMemory[VideoBytes];
+uint8_t ConsoleAttribute = 0x07;
+int ConsoleCursorColumn = 1;
+int ConsoleCursorRow = 1;
+uint8_t DisplayVideoMode = 3;
 
 namespace {
+
+uint16_t ConsoleCursorShape = 0x0607;  // set by BiosSetCursorShape, read by CursorHidden and BiosGetCursorShape
 
 void FillScreen(uint8_t attribute) {
     for (int i = 0; i < VideoBytes; i += 2) {
@@ -20,7 +21,7 @@ void FillScreen(uint8_t attribute) {
 
 }  // namespace
 
-bool CursorHidden() { return (ConsoleCursorShape & 0x2000) != 0; }
+bool CursorHidden() { return (ConsoleCursorShape & HiddenCursor) != 0; }
 
 uint8_t BiosVideoMode() { return DisplayVideoMode; }
 

@@ -7,7 +7,6 @@
 extern uint8_t ConsoleAttribute;     // set by SetTextBackground, read by ClearScreen
 extern int ConsoleCursorColumn;      // set by MoveCursor and ClearScreen, read by the screen presenter
 extern int ConsoleCursorRow;         // set by MoveCursor and ClearScreen, read by the screen presenter
-extern uint16_t ConsoleCursorShape;  // set by BiosSetCursorShape, read by the screen presenter
 extern uint8_t DisplayVideoMode;     // set by StartConsole, read by BiosVideoMode
 
 // True when the cursor shape hides the cursor: bit 5 of the start line, as in 2000h.

@@ -17,6 +17,7 @@
 #include "fake_platform.h"
 #include "shell/dos.h"
 #include "temp_directory.h"
+#include "test_support.h"
 
 namespace {
 
@@ -24,19 +25,6 @@ namespace fs = std::filesystem;
 
 // A record of `size` bytes, each the letter given.
 std::string Record(char letter, int size = 62) { return std::string(size_t(size), letter); }
-
-// Runs the body in a forked child and gives its wait status; the body's result is the exit code.
-// A child that does not finish within five seconds is killed by its alarm.
-int RunInChild(const std::function<int()>& body) {
-    pid_t child = fork();
-    if (child == 0) {
-        alarm(5);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
-}
 
 void IgnoreSignal(int) {}
 

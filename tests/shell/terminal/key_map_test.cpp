@@ -1,5 +1,4 @@
-// What the terminal's key reader returns, turned into the PC's key bytes, and the terminal's UTF-8
-// bytes put together into characters.
+// What the terminal's key reader returns, turned into the PC's key bytes.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -70,55 +69,6 @@ TEST(KeyMap, FunctionKeyCodesAndCharactersAreKeptApart) {
     uint8_t bytes[2];
     EXPECT_EQ(PcKeyBytes(false, KEY_UP, bytes), 0);  // U+0103 has no code page 437 code
     EXPECT_EQ(PcKeyBytes(true, 'a', bytes), 0);
-}
-
-struct Utf8Case {
-    const char* name;
-    const char* bytes;
-    std::vector<char32_t> characters;
-};
-
-// Every case ends in a plain letter where a fault could swallow it.
-const Utf8Case Utf8Cases[] = {
-    {"ASCII", "az", {'a', 'z'}},
-    {"two bytes", "\xc3\xa9z", {0xE9, 'z'}},
-    {"three bytes", "\xe2\x95\x94z", {0x2554, 'z'}},
-    {"four bytes", "\xf0\x9f\x98\x80z", {0x1F600, 'z'}},
-    {"the largest of each length", "\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf", {0x7FF, 0xFFFF, 0x10FFFF}},
-    {"a continuation without a start", "\x80\xbfz", {'z'}},
-    {"bytes that are never UTF-8", "\xc0\xc1\xf5\xfez", {'z'}},
-    {"a Latin-1 letter", "\xe9z", {'z'}},
-    {"cut short by a letter", "\xe2\x95z", {'z'}},
-    {"cut short by another character", "\xe2\xc3\xa9z", {0xE9, 'z'}},
-    {"cut short, and its rest comes after the letter", "\xe2\x95z\x94z", {'z', 'z'}},
-    {"cut short by a byte that is never UTF-8", "\xe2\xff\x95\x94z", {'z'}},
-    {"an overlong slash", "\xe0\x80\xafz", {'z'}},
-    {"an overlong Ctrl-C, which must not break", "\xf0\x80\x80\x83z", {'z'}},
-    {"a surrogate", "\xed\xa0\x80z", {'z'}},
-    {"past U+10FFFF", "\xf4\x90\x80\x80z", {'z'}},
-};
-
-TEST(KeyMap, Utf8BytesMakeCharactersAndBadBytesCostOnlyThemselves) {
-    for (const Utf8Case& c : Utf8Cases) {
-        SCOPED_TRACE(c.name);
-        Utf8Input input{};
-        std::vector<char32_t> got;
-        for (const char* at = c.bytes; *at != 0; ++at) {
-            char32_t character = 0;
-            if (TakeUtf8Byte(input, uint8_t(*at), character)) got.push_back(character);
-        }
-        EXPECT_EQ(got, c.characters);
-    }
-}
-
-TEST(KeyMap, AFunctionKeyDropsACharacterCutShort) {
-    Utf8Input input{};
-    char32_t character = 0;
-    EXPECT_FALSE(TakeUtf8Byte(input, 0xC3, character));
-    ForgetUtf8Input(input);
-    EXPECT_FALSE(TakeUtf8Byte(input, 0xA9, character)) << "a continuation without its start";
-    EXPECT_TRUE(TakeUtf8Byte(input, 'z', character));
-    EXPECT_EQ(character, U'z');
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-#include "shell/terminal/cp437.h"
+#include "text/cp437.h"
+
+#include "text/utf8.h"
 
 namespace {
 
@@ -54,29 +56,6 @@ bool UnicodeToCp437(char32_t character, uint8_t& code) {
         }
     }
     return false;
-}
-
-int EncodeUtf8(char32_t u, char* out) {
-    if (u < 0x80) {
-        out[0] = char(u);
-        return 1;
-    }
-    if (u < 0x800) {
-        out[0] = char(0xC0 | (u >> 6));
-        out[1] = char(0x80 | (u & 0x3F));
-        return 2;
-    }
-    if (u < 0x10000) {
-        out[0] = char(0xE0 | (u >> 12));
-        out[1] = char(0x80 | ((u >> 6) & 0x3F));
-        out[2] = char(0x80 | (u & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | (u >> 18));
-    out[1] = char(0x80 | ((u >> 12) & 0x3F));
-    out[2] = char(0x80 | ((u >> 6) & 0x3F));
-    out[3] = char(0x80 | (u & 0x3F));
-    return 4;
 }
 
 int Cp437ToUtf8(uint8_t code, char* out) { return EncodeUtf8(Cp437Glyphs[code], out); }

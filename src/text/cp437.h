@@ -10,8 +10,5 @@ char32_t Cp437ToUnicode(uint8_t code);
 // Control characters and ASCII map to themselves.
 bool UnicodeToCp437(char32_t character, uint8_t& code);
 
-// Writes the UTF-8 form of a Unicode character to out (at most 4 bytes); returns the count.
-int EncodeUtf8(char32_t character, char* out);
-
 // Writes the UTF-8 form of the glyph for `code` to out (at most 3 bytes); returns the count.
 int Cp437ToUtf8(uint8_t code, char* out);

@@ -1,0 +1,85 @@
+// Test records, padded texts and child processes for every test: see test_support.h.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "vocab/score_record.h"
+#include "vocab/test_item.h"
+
+static_assert(offsetof(TestItem, Question) == QuestionAt && offsetof(TestItem, Choices) == ChoiceAt[0] &&
+              sizeof(TestItem::Choices[0]) == ChoiceAt[1] - ChoiceAt[0] && offsetof(TestItem, Answer) == AnswerAt);
+static_assert(offsetof(ScoreRecordLayout, TestName) == TestNameAt && offsetof(ScoreRecordLayout, Kind) == KindAt &&
+              offsetof(ScoreRecordLayout, Percentage) == PercentageAt);
+
+std::string Padded(const std::string& text, size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string CountedField(const std::string& text, size_t width, char fill) {
+    if (text.size() + 1 > width) throw std::logic_error("\"" + text + "\" does not fit its field");
+    std::string field(1, char(text.size()));
+    field += text;
+    field.resize(width, fill);
+    return field;
+}
+
+std::string TestRecord(const std::string& question, const std::string (&choices)[4], const std::string& answer,
+                       char fill) {
+    std::string record = CountedField(question, ChoiceAt[0] - QuestionAt, fill);
+    for (const std::string& choice : choices) record += CountedField(choice, ChoiceAt[1] - ChoiceAt[0], fill);
+    record += CountedField(answer, 181 - AnswerAt, fill);
+    return record;
+}
+
+std::string ScoreRecordFor(const std::string& student, const std::string& testName, const std::string& percentage,
+                           const std::string& kind) {
+    return CountedField(Padded(student, 40), TestNameAt - StudentNameAt) + CountedField(testName, KindAt - TestNameAt) +
+           CountedField(kind, PercentageAt - KindAt) + CountedField(percentage, 62 - PercentageAt);
+}
+
+int RunInChild(const std::function<int()>& body, unsigned alarmSeconds) {
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        alarm(alarmSeconds);
+        int code = 1;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+std::string TextFromChild(const std::function<std::string()>& body, unsigned alarmSeconds) {
+    int report[2];
+    if (pipe(report) != 0) return "no pipe";
+    int status = RunInChild(
+        [&] {
+            close(report[0]);
+            std::string text;
+            try {
+                text = body();
+            } catch (...) {
+                text = "threw";
+            }
+            ssize_t ignored = write(report[1], text.data(), text.size());
+            (void)ignored;
+            return 0;
+        },
+        alarmSeconds);
+    close(report[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    close(report[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return text;
+}
