@@ -36,9 +36,11 @@ export function makeClassDirectory() {
   return dir;
 }
 
-// Starts quillora-web on a free port; resolves once it has printed its class address.
+// Starts quillora-web on a free port with the program under test (unless extraArgs names
+// another); resolves once it has printed its class address.
 export async function startServer(classDir, extraArgs = []) {
-  const child = spawn(Paths.server, ['--class', classDir, '--listen', '127.0.0.1:0', ...extraArgs],
+  const program = extraArgs.includes('--program') ? [] : ['--program', Paths.program];
+  const child = spawn(Paths.server, ['--class', classDir, '--listen', '127.0.0.1:0', ...program, ...extraArgs],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = [];
   const waiters = [];
