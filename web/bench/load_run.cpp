@@ -44,7 +44,7 @@ struct Step {
 class Student : public std::enable_shared_from_this<Student> {
 public:
     Student(asio::io_context& io, int number, unsigned short port, std::string code)
-        : socket_(io), number_(number), port_(port), code_(std::move(code)) {
+        : socket_(io), port_(port), code_(std::move(code)) {
         terminal_ = vterm_new(25, 80);
         vterm_set_utf8(terminal_, 1);
         screen_ = vterm_obtain_screen(terminal_);
@@ -149,7 +149,6 @@ private:
     beast::flat_buffer buffer_;
     VTerm* terminal_;
     VTermScreen* screen_;
-    int number_;
     unsigned short port_;
     std::string code_;
     std::string name_;
