@@ -1,12 +1,12 @@
 # A thin front over CMake. `make check` and `make demo` first install what is missing.
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-            libvterm-dev faketime libcli11-dev libcsv-dev \
-            libboost-dev libqrencode-dev fonts-dejavu-core nodejs chromium
+            libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time passwd util-linux \
+            libboost-dev libqrencode-dev fonts-dejavu-core nodejs
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: all deps npm build asan check unit e2e web bench-web demo clean
+.PHONY: all deps npm build asan check unit e2e web bench bench-web demo clean
 
 all: build
 
@@ -57,6 +57,11 @@ web: build
 
 # 50 students at once taking a 20-item test through quillora-web: a benchmark, never in check.
 bench-web: build
+	$(BUILD)/web/bench/web_load_run 50
+
+# Measurements for a person to read, never pass or fail.
+bench: build
+	bench/report_journal.sh $(BUILD)/quillora-tool
 	$(BUILD)/web/bench/web_load_run 50
 
 demo: build

@@ -3,19 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
 
 #include "shell/console.h"
 #include "shell/dos.h"
+#include "shell/host.h"
 #include "text/cp437.h"
 
 uint8_t VideoMemory[VideoBytes];
 
 namespace {
 
-std::deque<int> KeyScript;
+struct ScriptedKey {
+    int key;
+    long arrives;  // virtual milliseconds
+};
+std::deque<ScriptedKey> KeyScript;
 long VirtualNow;
 time_t BaseTime;
 uint8_t VideoMode;
@@ -30,6 +36,9 @@ std::string ConsoleOutput;
 bool RecordingScreens;
 std::vector<FakeShownScreen> ShownScreens;
 std::function<void()> WhenReadingKey;
+int UtcOffsetMinutes;
+bool SleepInDelays;
+std::string AccountName;
 
 void EndTone() {
     if (ToneSounding) Tones.back().length = VirtualNow - Tones.back().start;
@@ -76,15 +85,22 @@ void FakeReset() {
     RecordingScreens = false;
     ShownScreens.clear();
     WhenReadingKey = nullptr;
+    UtcOffsetMinutes = 0;
+    SleepInDelays = false;
+    AccountName = "student";
     FillScreen(0x07);
 }
 
 void FakeKeys(std::initializer_list<int> keys) {
-    for (int key : keys) KeyScript.push_back(key);
+    for (int key : keys) KeyScript.push_back({key, 0});
+}
+
+void FakeKeysAt(long milliseconds, std::initializer_list<int> keys) {
+    for (int key : keys) KeyScript.push_back({key, milliseconds});
 }
 
 void FakeType(const char* text) {
-    for (; *text != 0; ++text) KeyScript.push_back(uint8_t(*text));
+    for (; *text != 0; ++text) KeyScript.push_back({uint8_t(*text), 0});
 }
 
 int FakeKeysLeft() { return int(KeyScript.size()); }
@@ -105,6 +121,10 @@ void FakeSetDateTime(int year, int month, int day, int hour, int minute, int sec
     parts.tm_sec = second;
     BaseTime = timegm(&parts) - VirtualNow / 1000;
 }
+
+void FakeSetUtcOffset(int minutes) { UtcOffsetMinutes = minutes; }
+void FakeSleepInDelays(bool on) { SleepInDelays = on; }
+void FakeSetAccountName(const std::string& name) { AccountName = name; }
 
 long FakeNow() { return VirtualNow; }
 const std::vector<FakeTone>& FakeTones() { return Tones; }
@@ -193,7 +213,7 @@ void MoveCursor(int column, int row) {
 uint16_t BiosGetCursorShape() { return CursorShape; }
 void BiosSetCursorShape(uint16_t shape) { CursorShape = shape; }
 
-bool KeyPending() { return !KeyScript.empty(); }
+bool KeyPending() { return !KeyScript.empty() && KeyScript.front().arrives <= VirtualNow; }
 
 uint8_t ReadKey() {
     KeepShownScreen(-1);
@@ -202,7 +222,8 @@ uint8_t ReadKey() {
         ADD_FAILURE() << "the key script ran dry: the program waited for a key the test did not give";
         throw FakeScriptRanDry("key script ran dry");
     }
-    int key = KeyScript.front();
+    int key = KeyScript.front().key;
+    if (KeyScript.front().arrives > VirtualNow) VirtualNow = KeyScript.front().arrives;
     KeyScript.pop_front();
     if (key == FakeBreakKey) {
         ConsoleOutput += "^C";
@@ -213,7 +234,13 @@ uint8_t ReadKey() {
 
 void Delay(int milliseconds) {
     KeepShownScreen(milliseconds);
-    if (milliseconds > 0) VirtualNow += milliseconds;
+    if (milliseconds <= 0) return;
+    VirtualNow += milliseconds;
+    if (SleepInDelays) {
+        timespec pause = {milliseconds / 1000, long(milliseconds % 1000) * 1000000L};
+        while (nanosleep(&pause, &pause) != 0) {
+        }
+    }
 }
 
 void ToneOn(int hertz) {
@@ -238,5 +265,17 @@ void GetTime(int& hour, int& minute, int& second, int& hundredths) {
     second = parts.tm_sec;
     hundredths = int(VirtualNow % 1000 / 10);
 }
+
+void GetAccountName(char* name, int room) { std::snprintf(name, size_t(room), "%s", AccountName.c_str()); }
+
+void GetLocalTimestamp(char* text, int room) {
+    std::tm parts = NowAsDate();
+    int offset = UtcOffsetMinutes < 0 ? -UtcOffsetMinutes : UtcOffsetMinutes;
+    std::snprintf(text, size_t(room), "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
+                  UtcOffsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60);
+}
+
+long SteadyMilliseconds() { return VirtualNow; }
 
 void Halt(int code) { throw FakeHalt{code}; }

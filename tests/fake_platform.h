@@ -42,21 +42,33 @@ struct FakePortWrite {
     uint8_t value;
 };
 
-// Back to a fresh machine: blanks in 07h, no keys, time 0 at 2026-09-30 09:05:00, video mode 3,
+// Back to a fresh machine: blanks in 07h, no keys, time 0 at 2026-09-30 09:05:00 (+00:00) for the
+// account "student", video mode 3,
 // cursor at (1, 1) with shape 0607h, no tones, no port writes, no console output.
 void FakeReset();
 
 // Appends keys to the script: 0 to 255 as ReadKey gives them, or FakeBreakKey.
 void FakeKeys(std::initializer_list<int> keys);
+// Appends keys that are typed only at the virtual moment given: KeyPending does not see them
+// before then, and a ReadKey that waits for them moves the time on to it.
+void FakeKeysAt(long milliseconds, std::initializer_list<int> keys);
 // Appends each character of the text as a key.
 void FakeType(const char* text);
 // Keys still unread.
 int FakeKeysLeft();
 
 void FakeSetVideoMode(uint8_t mode);
+// The local date and time now; the clock then moves on with the virtual time.
 void FakeSetDateTime(int year, int month, int day, int hour, int minute, int second);
+// The local time's offset from UTC, in minutes east ("+01:00" is 60); 0 after FakeReset.
+void FakeSetUtcOffset(int minutes);
+// The account GetAccountName reports; "student" after FakeReset.
+void FakeSetAccountName(const std::string& name);
 
 long FakeNow();  // virtual milliseconds since FakeReset
+// Delay also sleeps its time for real (off after FakeReset): for tests where other processes
+// must get their turn while the program waits, such as for a lock.
+void FakeSleepInDelays(bool on);
 const std::vector<FakeTone>& FakeTones();
 const std::vector<FakePortWrite>& FakePortWrites();
 int FakeTextMode();                 // the mode last set, 0 before any

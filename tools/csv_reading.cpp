@@ -30,12 +30,13 @@ void EndRecord(int, void* context) {
 
 }  // namespace
 
-bool ReadCsv(const std::string& text, std::vector<CsvRecord>& records, CsvFault& fault) {
+bool ReadCsv(const std::string& text, std::vector<CsvRecord>& records, CsvFault& fault, char delimiter) {
     fault = CsvFault{};
     size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     csv_parser parser;
     csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
     csv_set_space_func(&parser, NoBlanks);
+    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     Reading reading;
     reading.records = &records;
     // One byte at a time, so that every record learns the line it starts on.
@@ -67,8 +68,32 @@ bool ReadCsv(const std::string& text, std::vector<CsvRecord>& records, CsvFault&
     return true;
 }
 
-std::string CsvField(const std::string& text) {
-    bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+char FindCsvDelimiter(const std::string& text, size_t fieldCount, bool (*isHeader)(const std::vector<std::string>&)) {
+    char chosen = ',';
+    int chosenLine = 0;
+    for (char delimiter : {',', ';', '\t'}) {
+        std::vector<CsvRecord> records;
+        CsvFault fault;
+        ReadCsv(text, records, fault, delimiter);
+        for (CsvRecord& record : records) {
+            if (chosenLine != 0 && record.line >= chosenLine) break;
+            DropTrailingEmptyFields(record, fieldCount);
+            if (record.fields.size() == fieldCount || isHeader(record.fields)) {
+                chosen = delimiter;
+                chosenLine = record.line;
+                break;
+            }
+        }
+    }
+    return chosen;
+}
+
+void DropTrailingEmptyFields(CsvRecord& record, size_t fieldCount) {
+    while (record.fields.size() > fieldCount && record.fields.back().empty()) record.fields.pop_back();
+}
+
+std::string CsvField(const std::string& text, char delimiter) {
+    bool quote = text.find_first_of(std::string("\"\r\n") + delimiter) != std::string::npos ||
                  (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
                                     text.back() == '\t'));
     if (!quote) return text;
@@ -80,11 +105,11 @@ std::string CsvField(const std::string& text) {
     return out + "\"";
 }
 
-std::string CsvRow(const std::vector<std::string>& fields) {
+std::string CsvRow(const std::vector<std::string>& fields, char delimiter) {
     std::string row;
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) row += ',';
-        row += CsvField(fields[i]);
+        if (i > 0) row += delimiter;
+        row += CsvField(fields[i], delimiter);
     }
     return row + "\n";
 }

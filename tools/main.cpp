@@ -1,5 +1,6 @@
 // quillora-tool: the teacher's side of the vocabulary tests. Subcommands turn a spreadsheet's
-// CSV into a ".TST" file and back, show the score log, and create an empty one.
+// CSV into a ".TST" file and back, show the score log, create an empty one with its journal,
+// set up a class directory, check that one is ready, and report on the results journal.
 // Exit codes: 0 done, 1 a problem with a file or its contents, 2 a usage error.
 #include <CLI/CLI.hpp>
 
@@ -7,20 +8,43 @@
 #include <string>
 
 #include "commands.h"
+#include "journal_reading.h"
+
+namespace {
+
+// The delimiter a command line names: "," ";" or "tab" (a tab itself too).
+char DelimiterNamed(const std::string& name) {
+    if (name == "," || name == ";") return name[0];
+    if (name == "tab" || name == "\t" || name == "\\t") return '\t';
+    throw CLI::ValidationError("--delimiter", "a delimiter is , ; or tab");
+}
+
+std::int64_t DayNamed(const std::string& option, const std::string& date) {
+    std::int64_t day = 0;
+    if (!DayOfDate(date, day)) throw CLI::ValidationError(option, "a date is written YYYY-MM-DD, e.g. 2026-12-21");
+    return day;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"The teacher's tool for the vocabulary tests: makes .TST test files from CSV, "
-                 "shows them back, and shows the score log QUARB.SCR.",
+                 "shows them back, shows the score log QUARB.SCR and reports on the results journal QUARB.CSV.",
                  "quillora-tool"};
     app.require_subcommand(1);
 
     std::string csvPath, outputPath;
     CLI::App* make = app.add_subcommand("make", "Turn a CSV (question,choice1,choice2,choice3,choice4,answer) "
                                                 "into a test file; nothing is written unless every row is sound.");
-    make->add_option("csv", csvPath, "The CSV file, UTF-8, as a spreadsheet saves it")->required();
+    make->add_option("csv", csvPath,
+                     "The CSV file as a spreadsheet saves it: UTF-8, UTF-16 or Windows-1252; commas, semicolons or tabs")->required();
     make->add_option("-o,--output", outputPath,
                      "The test file to write: 1 to 8 letters and digits followed by .TST "
                      "(default: the CSV's name upper-cased, with .TST, beside it)");
+
+    std::string makeDelimiter;
+    make->add_option("--delimiter", makeDelimiter,
+                     "The CSV's delimiter: , ; or tab (default: found from the header or the first row)");
 
     std::string testPath;
     CLI::App* show = app.add_subcommand("show", "Write a test file back as CSV, with its header row.");
@@ -36,18 +60,63 @@ int main(int argc, char** argv) {
     CLI::App* newLog = app.add_subcommand("new-log", "Create an empty score log, which turns score logging on; "
                                                      "an existing log is never replaced.");
     newLog->add_option("log", newLogPath, "The score log to create, or its directory (default: QUARB.SCR)");
+    bool noJournal = false;
+    newLog->add_flag("--no-journal", noJournal, "Do not create the results journal QUARB.CSV beside it");
+
+    std::string classDirectory, className;
+    CLI::App* newClass = app.add_subcommand("new-class", "Set up a class directory: setgid, group-writable (2775), "
+                                                         "with an empty score log and journal the group may append to.");
+    newClass->add_option("directory", classDirectory, "The class directory, made if missing")->required();
+    newClass->add_option("--group", className, "The class's group (default: the directory's own)");
+
+    std::string checkDirectory;
+    CLI::App* check = app.add_subcommand("check", "Is this class directory ready? Tests, score log and journal, "
+                                                  "one line per finding with what to do; exit 1 when not ready.");
+    check->add_option("directory", checkDirectory, "The class directory (default: the current one)");
+
+    ReportOptions report;
+    std::string since, until, delimiter;
+    CLI::App* reportCommand = app.add_subcommand(
+        "report", "The teacher's report from the results journal QUARB.CSV: per test, per student with each run "
+                  "dated, and an item analysis; from QUARB.SCR alone, undated, where there is no journal.");
+    reportCommand->add_option("directory", report.directory, "The class directory (default: the current one)");
+    reportCommand->add_option("--test", report.filters.test, "Only this test (and its item analysis with --csv)");
+    reportCommand->add_option("--student", report.filters.student, "Only students whose name holds this text");
+    reportCommand->add_option("--since", since, "Only runs on or after this date, YYYY-MM-DD");
+    reportCommand->add_option("--until", until, "Only runs on or before this date, YYYY-MM-DD");
+    bool reportCsv = false;
+    CLI::Option* csvFlag = reportCommand->add_flag("--csv", reportCsv, "Write the tables as CSV for a spreadsheet");
+    CLI::Option* htmlOption =
+        reportCommand->add_option("--html", report.htmlPath, "Write one self-contained HTML page with charts to FILE");
+    csvFlag->excludes(htmlOption);
+    reportCommand->add_option("--delimiter", delimiter, "With --csv: , ; or tab (default ,)")->needs(csvFlag);
+    reportCommand->add_flag("--decimal-comma", report.style.decimalComma, "With --csv: write 0,75 for 0.75")
+        ->needs(csvFlag);
 
     try {
         app.parse(argc, argv);
+        if (make->parsed() && !makeDelimiter.empty()) DelimiterNamed(makeDelimiter);
+        if (!delimiter.empty()) report.style.delimiter = DelimiterNamed(delimiter);
+        if (!since.empty()) report.filters.sinceDay = DayNamed("--since", since), report.filters.hasSince = true;
+        if (!until.empty()) report.filters.untilDay = DayNamed("--until", until), report.filters.hasUntil = true;
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : 2;
     }
 
     int status = 0;
-    if (make->parsed()) status = MakeTest(csvPath, outputPath, std::cout, std::cerr);
+    if (make->parsed())
+        status = MakeTest(csvPath, outputPath, std::cout, std::cerr,
+                          makeDelimiter.empty() ? char(0) : DelimiterNamed(makeDelimiter));
+    if (reportCommand->parsed()) {
+        if (reportCsv) report.output = ReportOutput::Csv;
+        if (*htmlOption) report.output = ReportOutput::Html;
+        status = MakeReport(report, std::cout, std::cerr);
+    }
     if (show->parsed()) status = ShowTest(testPath, std::cout, std::cerr);
     if (scores->parsed()) status = ShowScores(logPath, asCsv, std::cout, std::cerr);
-    if (newLog->parsed()) status = CreateScoreLog(newLogPath, std::cout, std::cerr);
+    if (newLog->parsed()) status = CreateScoreLog(newLogPath, !noJournal, std::cout, std::cerr);
+    if (newClass->parsed()) status = CreateClass(classDirectory, className, std::cout, std::cerr);
+    if (check->parsed()) status = CheckClass(checkDirectory, std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "quillora-tool: cannot write the output\n";

@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "csv_reading.h"
+#include "file_kinds.h"
 #include "score_records.h"
 #include "shell/posix/file_name_lookup.h"
 #include "tool_files.h"
@@ -66,6 +67,10 @@ std::string ScoreLogPath(const std::string& path) {
 
 int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::ostream& err) {
     std::string path = LogAsTheProgramFindsIt(ScoreLogPath(logPath));
+    if (LooksLikeTestFile(path) && !LooksLikeScoreLog(path)) {
+        err << path << ": a test file, not the score log; `quillora-tool show " << path << "` shows its items\n";
+        return 1;
+    }
     std::string bytes, error;
     if (!ReadWholeFile(path, bytes, error)) {
         err << path << ": cannot read it: " << error << "\n";

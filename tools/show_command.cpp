@@ -3,10 +3,16 @@
 
 #include "commands.h"
 #include "csv_reading.h"
+#include "file_kinds.h"
 #include "test_records.h"
 #include "tool_files.h"
 
 int ShowTest(const std::string& testPath, std::ostream& out, std::ostream& err) {
+    if (LooksLikeScoreLog(testPath) && !LooksLikeTestFile(testPath)) {
+        err << testPath << ": the score log, not a test file; `quillora-tool scores " << testPath
+            << "` lists its results\n";
+        return 1;
+    }
     std::string bytes, error;
     if (!ReadWholeFile(testPath, bytes, error)) {
         err << testPath << ": cannot read it: " << error << "\n";

@@ -18,7 +18,8 @@ bool IsTestCsvHeader(const std::vector<std::string>& fields);
 // Bytes beyond each text are zeros.
 bool ItemFromRow(const std::vector<std::string>& fields, TestItem& item, std::vector<std::string>& problems);
 
-// The row of an item as UTF-8 fields, line breaks kept.
+// The row of an item as UTF-8 fields, each character as the screen shows it (code 10 as "◙"),
+// so that make takes the row back into the same bytes.
 std::vector<std::string> RowFromItem(const TestItem& item);
 
 // What is wrong with a record read from a file ("" when it is sound): a length byte that

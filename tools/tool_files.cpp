@@ -74,8 +74,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         error = std::strerror(errno);
         return false;
     }
-    // The program opens test files for reading and writing, so the owner keeps the write bit
-    // whatever the umask says.
+    // The owner keeps the write bit whatever the umask says: a file without it is read-only to
+    // the program (which only reads tests, but the teacher will want to replace it).
     mode_t mask = umask(0);
     umask(mask);
     bool written = fchmod(fd, (0666 & ~mask) | 0600) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
@@ -95,21 +95,6 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     }
     SyncDirectory(directory);
     return true;
-}
-
-int CreateEmptyFile(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return errno;
-    // Exactly 0644 whatever the umask: the program opens the log for reading and writing.
-    if (fchmod(fd, 0644) != 0 || fsync(fd) != 0) {
-        int failure = errno;
-        close(fd);
-        unlink(path.c_str());
-        return failure;
-    }
-    close(fd);
-    SyncDirectory(std::filesystem::path(path).parent_path().string());
-    return 0;
 }
 
 std::string OtherCaseName(const std::string& directory, const std::string& name) {

@@ -11,10 +11,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 // nothing and leaves no temporary behind; false with a reason.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
 
-// Creates an empty file with mode 0644, never replacing one; returns 0 or the errno value
-// (EEXIST when the file is there already).
-int CreateEmptyFile(const std::string& path);
-
 // The name in the directory that equals `name` ignoring case but is spelt differently; "" if none.
 // The program looks names up ignoring case, so such a file would stand in for the one named.
 std::string OtherCaseName(const std::string& directory, const std::string& name);

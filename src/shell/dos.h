@@ -1,8 +1,8 @@
 #pragma once
 // The DOS services the program relies on: record files with numeric I/O result codes, the current
 // directory, the directory search into a 43-byte record, date and time, the critical-error
-// vector and halt. Codes: 0 ok, 2 not found, 3 path not found, 5 access denied, 100 short read,
-// 101 short write, 103 file not open; other codes pass through.
+// vector and halt. Codes: 0 ok, 2 not found, 3 path not found, 5 access denied, 33 lock
+// violation, 100 short read, 101 short write, 103 file not open; other codes pass through.
 #include <cstdint>
 
 constexpr int MaxFileNameBytes = 256;
@@ -20,8 +20,13 @@ struct RecordFile {
 void AssignFile(RecordFile& file, const char* name);
 
 // Opens the existing file for reading and writing with the given record size; never creates it.
-// A file without its owner's write bit, or one that is not a regular file, gives 5.
+// A file without its owner's write bit, one that is not a regular file, or a symlink gives 5:
+// a file written to is never reached through a link that someone else may have planted.
 void ResetFile(RecordFile& file, int recordSize);
+
+// Opens the existing file for reading only, with the given record size. A symlink is followed
+// (teachers share tests that way); what it leads to must be a regular file, else 5.
+void ResetFileForReading(RecordFile& file, int recordSize);
 
 // Reads the next record into the buffer; a record cut short gives 100, with the part that came.
 void ReadRecord(RecordFile& file, void* buffer);
@@ -38,7 +43,10 @@ long RecordFileSize(RecordFile& file);
 // True when the position has reached the size in bytes, so an incomplete tail is still read.
 bool RecordFileAtEnd(RecordFile& file);
 
-// Holds an exclusive lock on the whole open file until it is closed; waits for other holders.
+// Takes an exclusive lock on the whole open file, held until it is closed, without waiting:
+// 0, or 33 (lock violation) while another process holds a lock on it. The caller decides how
+// long to try again.
+constexpr int LockViolation = 33;
 void LockRecordFile(RecordFile& file);
 
 // Closes the file; closing a file that is not open gives 103.

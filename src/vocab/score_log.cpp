@@ -1,12 +1,23 @@
-// The score log: appends the finished run's record to "QUARB.SCR", which must already exist.
+// The score log: appends the finished run's record to "QUARB.SCR", which must already exist,
+// and the run's line to the journal beside it.
 #include "vocab/score_log.h"
 
 #include "messages/message_line.h"
+#include "shell/console.h"
+#include "shell/host.h"
+#include "vocab/results_journal.h"
 
 ScoreRecordLayout ScoreRecord = {};
 RecordFile ScoreLog = {"", 0, -1};
 
 namespace {
+
+constexpr int AccessDenied = 5;
+
+// Takes every key typed so far. ReadKey ends the program on Ctrl-C, as everywhere else.
+void DropTypedKeys() {
+    while (KeyPending()) ReadKey();
+}
 
 // Shows the failure of a step taken while the log is open and then the close's own code, if any.
 // The log is closed first, which ends the lock: a message stands until the student presses Esc,
@@ -20,15 +31,29 @@ void GiveUpOpenLog(int code) {
 
 }  // namespace
 
+int WaitForLock(RecordFile& file, long deadline) {
+    for (;;) {
+        LockRecordFile(file);
+        int code = IoResult();
+        if (code != LockViolation || SteadyMilliseconds() >= deadline) return code;
+        // Whoever holds it (anyone who may read the file can) must not freeze the student for
+        // good: a step, then Ctrl-C is honoured, then the lock is tried again.
+        Delay(LockRetryMs);
+        DropTypedKeys();
+    }
+}
+
 void AppendScore() {
     AssignFile(ScoreLog, ScoreLogName);
     ResetFile(ScoreLog, ScoreRecordBytes);
     if (ShowMessage(IoResult())) return;  // never created here: a missing log stays missing
 
     // Two students finishing at once once wrote to the same end record, and one result was lost.
-    // The lock is taken before the size is read and is held until the close.
-    LockRecordFile(ScoreLog);
-    int code = IoResult();
+    // The lock is taken before the size is read and is held until the close. A lock held by
+    // someone else past the patience is reported as access denied.
+    long deadline = SteadyMilliseconds() + LockPatienceMs;
+    int code = WaitForLock(ScoreLog, deadline);
+    if (code == LockViolation) code = AccessDenied;
     if (code != 0) {
         GiveUpOpenLog(code);
         return;
@@ -52,6 +77,10 @@ void AppendScore() {
         GiveUpOpenLog(code);
         return;
     }
+
+    // Still under the log's lock, so that the journal's lines come in the order of the records.
+    // Whatever happens to the journal is the teacher's to see (`check`), not the student's.
+    AppendJournalLine(deadline);
 
     CloseFile(ScoreLog);
     ShowMessage(IoResult());

@@ -25,7 +25,8 @@ constexpr MessageCode ReadError = 171;
 
 void LoadTestFile() {
     FileChosen = false;
-    ResetFile(TestFile, TestItemBytes);
+    // Read only: a test that only its teacher may change loads for every student.
+    ResetFileForReading(TestFile, TestItemBytes);
     if (ShowMessage(IoResult())) {
         if (LastMessageCode == FileNotFound) ShowMessage(TypeNameAgain);
         return;

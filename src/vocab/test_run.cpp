@@ -1,5 +1,5 @@
-// The Test command: the question loop with its running score, the rating, the low-score warning
-// and the record for the score log.
+// The Test command: the question loop with its running score, the rating, the record for the
+// score log (and the journal), then the low-score warning.
 #include "vocab/test_run.h"
 
 #include <cassert>
@@ -11,6 +11,7 @@
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "shell/console.h"
+#include "shell/host.h"
 #include "vocab/score_log.h"
 #include "vocab/student_name.h"
 #include "vocab/test_chooser.h"
@@ -20,8 +21,12 @@ int RightCount = 0;
 int AskedCount = 0;
 CountedString<6> PercentText = {};
 CountedString<20> RatingText = {};
+CountedString<MaxTestItems> AnswerDigits = {};
+long AnsweringMilliseconds = 0;
 
 namespace {
+
+long LastAnswerTime = 0;  // set by AskItem when the answer comes, read by RunTest
 
 struct RatingRow {
     int lowest;  // whole percentage from which the text applies
@@ -65,13 +70,16 @@ void PutScoreValues() {
     PutText(PercentText);
 }
 
-// A text of an item. A length byte beyond its field is taken as the whole field, so the writer
-// never runs into the next field or past the record.
+// A text of an item, padded with blanks to its whole field: the original wrote each item over
+// the last without clearing, so a shorter text kept the tail of a longer one and students read
+// words that were not there. A length byte beyond its field is taken as the whole field, so
+// the writer never runs into the next field or past the record.
 template <int N>
 void PutItemText(const CountedString<N>& text, int column, int row) {
     int length = text.length < N ? text.length : N;
     GotoCell(column, row);
     PutChars(text.text, length);
+    for (int i = length; i < N; ++i) PutCell(' ');
 }
 
 // Waits for "1" to "4"; every other key, each half of an extended key included, is dropped.
@@ -84,14 +92,14 @@ uint8_t ReadAnswerKey() {
 
 void AskItem(const TestItem& item) {
     ++AskedCount;
-    // Written over the previous item without clearing: a shorter text leaves the tail of the
-    // longer one before it, as the original did.
     CurrentAttribute = ItemAttribute;
     PutItemText(item.Question, 3, 9);
     for (int j = 1; j <= 4; ++j) PutItemText(item.Choices[j - 1], 11, 10 + j);
 
     CurrentAttribute = ColourScheme.NormalText;
     uint8_t key = ReadAnswerKey();
+    LastAnswerTime = SteadyMilliseconds();
+    AppendChar(AnswerDigits, key);
 
     // Only a one-character Answer can be right; an empty or longer one never is.
     if (item.Answer.length == 1 && item.Answer.text[0] == key) {
@@ -182,7 +190,11 @@ void RunTest() {
 
     int count = ItemCount;  // taken once, before the first item
     assert(count >= 0 && count <= MaxTestItems);
+    AnswerDigits = {};
+    long firstShown = SteadyMilliseconds();
+    LastAnswerTime = firstShown;
     for (int i = 0; i < count; ++i) AskItem(TestItems[i]);
+    AnsweringMilliseconds = LastAnswerTime - firstShown;
 
     int whole = WholePercentage(RightCount, AskedCount);
     StoreText(RatingText, RatingFor(whole));
@@ -194,6 +206,12 @@ void RunTest() {
     GotoCell(42, 10);
     PutText(RatingText);
 
+    // The result is kept as soon as the rating stands: it used to be written only after the
+    // warning and the pause, so a break or a closed window there lost it (and let a poor score
+    // be dodged). A failure to keep it is shown before the warning.
+    FillScoreRecord();
+    AppendScore();
+
     if (whole <= WarningPercentage) {
         AlarmTone();
         Delay(75);
@@ -201,8 +219,5 @@ void RunTest() {
         ShowMessage(PoorScore);
     }
     Delay(2000);
-
-    FillScoreRecord();
-    AppendScore();
     CloseBox(BoxLeft, BoxTop, BoxWidth, BoxHeight);
 }

@@ -1,17 +1,19 @@
 // A whole Test run with the real program: the name box, four items answered three right and one
-// wrong, the running score after each answer, the rating, the warning a score of 75 gets, and
-// the record appended to the score log once the warning has been acknowledged.
+// wrong, each item written whole over the one before, the running score after each answer, the
+// rating, the record appended to the score log as soon as the rating stands, and the warning a
+// score of 75 gets.
 #include <string>
 #include <vector>
 
 #include "session_fixture.h"
+#include "vocab/test_item.h"
 
 namespace {
 
 constexpr int NormalText = 0x0F, Emphasis = 0x4F;
 constexpr int ItemAttribute = 0x0B, RatingAttribute = 0x3E;
 
-// The second question and its choices are shorter than the first's: the tails of the first stay.
+// The second question and its choices are shorter than the first's: nothing of the first stays.
 const std::vector<ItemText> WordList = {
     {"Which word means plentiful?", {"scarce", "abundant", "narrow", "hollow"}, "2"},
     {"TERSE means?", {"brief", "wordy", "loud", "fast"}, "1"},
@@ -94,25 +96,20 @@ std::string RowsOneTo24(const PtyTerminal& terminal) {
     return text.substr(0, text.rfind('\n', text.size() - 2) + 1);
 }
 
-// The question and choices of an item as they stand over what the item before left there.
-std::string Overwritten(const std::string& earlier, const std::string& later) {
-    return later.size() >= earlier.size() ? later : later + earlier.substr(later.size());
-}
-
-// Item (from 0, after the first) as it stands over the one before it.
+// Item (from 0) as it stands: each text padded with blanks to the end of its field (74 cells for
+// the question, 25 for a choice), in the item attribute, cell by cell, whatever stood there.
 bool ItemShown(const PtyTerminal& terminal, size_t item) {
     const ItemText& now = WordList[item];
-    const ItemText& before = WordList[item - 1];
-    std::string question = Overwritten(before.question, now.question);
-    if (terminal.TextAt(3, 9, int(question.size())) != question) return false;
+    if (terminal.TextAt(3, 9, QuestionRoom) != Padded(now.question, QuestionRoom)) return false;
+    if (AttributeFaults(terminal, 3, 9, QuestionRoom, ItemAttribute) != "") return false;
     for (int j = 0; j < 4; ++j) {
-        std::string choice = Overwritten(before.choices[j], now.choices[j]);
-        if (terminal.TextAt(11, 11 + j, int(choice.size())) != choice) return false;
+        if (terminal.TextAt(11, 11 + j, ChoiceRoom) != Padded(now.choices[j], ChoiceRoom)) return false;
+        if (AttributeFaults(terminal, 11, 11 + j, ChoiceRoom, ItemAttribute) != "") return false;
     }
     return true;
 }
 
-TEST(ProgramTestRun, ThreeRightOfFourRateSoSoAreWarnedAndLoggedAfterTheWarning) {
+TEST(ProgramTestRun, ThreeRightOfFourRateSoSoAreLoggedAndThenWarned) {
     TempDirectory directory;
     directory.WriteFile("WORDLIST.TST", TestFileBytes(WordList));
     // Two earlier results; the log lives on from run to run.
@@ -191,14 +188,14 @@ TEST(ProgramTestRun, ThreeRightOfFourRateSoSoAreWarnedAndLoggedAfterTheWarning) 
         }
     }
 
-    // The rating, then the warning, which holds everything until Esc; the log is not yet written.
+    // The rating, then the warning, which holds everything until Esc; the record is in already.
     ASSERT_TRUE(
         terminal.WaitUntil([&] { return RowsOneTo24(terminal) == WarningScreen; }, "the rating and the warning"));
     EXPECT_EQ(AttributeFaults(terminal, 42, 10, 20, RatingAttribute), "");
     EXPECT_EQ(AttributeFaults(terminal, 12, 10, 29, NormalText), "");
     EXPECT_EQ(AttributeFaults(terminal, 1, 1, 76, Emphasis), "");
     EXPECT_EQ(terminal.BellCount() - bellsBeforeLastAnswer, 3);  // the alarm twice, then the message's tone
-    EXPECT_EQ(directory.ReadFile(ScoreLogName), earlier);
+    EXPECT_EQ(directory.ReadFile(ScoreLogName).size(), earlier.size() + ScoreRecordBytes);
     int bells = terminal.BellCount();
     ASSERT_TRUE(AcknowledgeMessage(terminal, "Poor score indicates you should review Learn section"));
 

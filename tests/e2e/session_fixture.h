@@ -106,3 +106,29 @@ inline std::string AttributeFaults(const PtyTerminal& terminal, int column, int 
     }
     return faults;
 }
+
+// Opens the test by the name typed at the prompt, starts Test with the student's name and
+// answers each item with the key given, waiting after each for the score line to count it.
+// Ends once the last answer is counted: the rating follows.
+inline testing::AssertionResult OpenAndAnswer(PtyTerminal& terminal, const std::string& testName,
+                                              const std::string& student, const std::string& keys) {
+    testing::AssertionResult step = ChooseCommand(terminal, OpenPullDown);
+    if (!step) return step;
+    if (!(step = terminal.WaitForTextAt(6, 23, "Name of file to open or create:"))) return step;
+    terminal.SendText(testName);
+    terminal.SendKey(PtyKey::Enter);
+    if (!(step = terminal.WaitUntil([&] { return PullDownClosed(terminal, OpenPullDown); }, "the bar after Open")))
+        return step;
+    if (!(step = ChooseCommand(terminal, TestPullDown))) return step;
+    if (!(step = terminal.WaitForTextAt(12, 11, "Type in your full name:"))) return step;
+    terminal.SendText(student);
+    terminal.SendKey(PtyKey::Enter);
+    if (!(step = terminal.WaitForTextAt(8, 16, "Correct answer is?"))) return step;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        terminal.SendText(std::string(1, keys[i]));
+        char asked[24];
+        std::snprintf(asked, sizeof asked, "%4zu", i + 1);
+        if (!(step = terminal.WaitForTextAt(23, 7, asked))) return step;
+    }
+    return testing::AssertionSuccess();
+}

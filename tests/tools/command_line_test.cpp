@@ -17,10 +17,11 @@ TEST_F(CommandLineFixture, MakeShowScoresAndNewLogFromTheShell) {
 
     run = RunTool({"new-log"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(Entries(), (std::set<std::string>{"LESSON1.TST", "QUARB.SCR", "lesson1.csv"}));
+    EXPECT_EQ(Entries(), (std::set<std::string>{"LESSON1.TST", "QUARB.CSV", "QUARB.SCR", "lesson1.csv"}));
     run = RunTool({"new-log"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "QUARB.SCR: a score log is there already; it is left as it is\n");
+    EXPECT_EQ(run.err, "QUARB.SCR: a score log is there already; it is left as it is\n"
+                       "QUARB.CSV: a journal is there already; it is left as it is\n");
 
     WriteFileBytes("QUARB.SCR", ScoreRecordFor("Ann Lee", "LESSON1", "100.00") + "cut");
     run = RunTool({"scores", "--csv"});

@@ -30,7 +30,7 @@ using MakeFixture = ToolFixture;
 constexpr const char* CanonicalCsv =
     "question,choice1,choice2,choice3,choice4,answer\n"
     "\"A \"\"café\"\", in English, is:\",a small restaurant,a hat,a dance,a boat,1\n"
-    "\"Two lines:\nthe second\",\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve,4\n"
+    "Two parts; the second,\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve,4\n"
     ",,\" x\",,,2\n";
 
 TEST_F(MakeFixture, MakeThenShowGivesTheCsvBack) {
@@ -49,12 +49,12 @@ TEST_F(MakeFixture, SpreadsheetFormsReadAsTheSameItems) {
     // Byte order mark, CRLF, no header, a header spelt as people type it, a CR-only file.
     const std::string rows[] = {
         "\xEF\xBB\xBF\"A \"\"café\"\", in English, is:\",a small restaurant,a hat,a dance,a boat,1\r\n"
-        "\"Two lines:\nthe second\",\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve,4\r\n,, x,,,2\r\n",
+        "Two parts; the second,\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve,4\r\n,, x,,,2\r\n",
         "Question, Choice 1,CHOICE2,choice3,choice4, Answer\r\n"
         "\"A \"\"café\"\", in English, is:\",a small restaurant,a hat,a dance,a boat,1\r\n\r\n,,,,,\r\n"
-        "\"Two lines:\nthe second\",\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve, 4 \r\n,, x,,,2",
+        "Two parts; the second,\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve, 4 \r\n,, x,,,2",
         "\"A \"\"café\"\", in English, is:\",a small restaurant,a hat,a dance,a boat,1\r"
-        "\"Two lines:\nthe second\",\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve,4\r,, x,,,2\r",
+        "Two parts; the second,\"one, two\",\" spaced \",\"\"\"quoted\"\"\",naïve,4\r,, x,,,2\r",
     };
     for (const std::string& csv : rows) {
         WriteFileBytes("sheet.csv", csv);
@@ -171,27 +171,42 @@ const Rejection Rejections[] = {
     {"“Smart” quotes,a,b,c,d,1\n", "",
      "l.csv:1: the question holds characters that code page 437 lacks: \"“\" (U+201C; type \" instead), "
      "\"”\" (U+201D; type \" instead)\n"},
-    {"caf\xE9,a,b,c,d,1\n", "", "l.csv:1: the question is not UTF-8 text; save the CSV as UTF-8\n"},
-    {"q,\xC0\xAF,b,c,d,1\nq,a,\xED\xA0\x80,c,d,1\n", "",  // an overlong slash, a lone surrogate
-     "l.csv:1: choice 1 is not UTF-8 text; save the CSV as UTF-8\n"
-     "l.csv:2: choice 2 is not UTF-8 text; save the CSV as UTF-8\n"},
+    // Bytes that are not UTF-8 (an overlong slash, a lone surrogate) are read as Windows-1252,
+    // whose characters here code page 437 lacks.
+    {"q,\xC0\xAF,b,c,d,1\nq,a,\xED\xA0\x80,c,d,1\n", "",
+     "l.csv:1: choice 1 holds characters that code page 437 lacks: \"À\" (U+00C0), \"¯\" (U+00AF)\n"
+     "l.csv:2: choice 2 holds a character that code page 437 lacks: \"€\" (U+20AC)\n"},
     {"q,a,b,c,d,5\nq,a,b,c,d,0\nq,a,b,c,d,\nq,a,b,c,d,1.0\nq,a,b,c,d,one\n", "",
      "l.csv:1: the answer is \"5\"; it must be 1, 2, 3 or 4\n"
      "l.csv:2: the answer is \"0\"; it must be 1, 2, 3 or 4\n"
      "l.csv:3: the answer is \"\"; it must be 1, 2, 3 or 4\n"
      "l.csv:4: the answer is \"1.0\"; it must be 1, 2, 3 or 4\n"
      "l.csv:5: the answer is \"one\"; it must be 1, 2, 3 or 4\n"},
-    {"q,a,b,c,1\nq,a,b,c,d,1,\n", "",
+    {"q,a,b,c,1\nq,a,b,c,d,1,x\n", "",
      "l.csv:1: 5 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"
      "l.csv:2: 7 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
-    {"q;a;b;c;d;1\nq\n", "",
-     "l.csv:1: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer (separated by commas, "
-     "not semicolons)\n"
-     "l.csv:2: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
-    // The line is where the record starts: the quoted line breaks above move the later ones on.
+    // The delimiter is the one of the first row that splits into six fields.
+    {"q;a;b;c;d;1\nq\nq,a,b,c,d,1\n", "",
+     "l.csv:2: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"
+     "l.csv:3: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+    {"q,a,b,c,d,1\nq;a;b;c;d;1\n", "",
+     "l.csv:2: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer (read as separated "
+     "by commas, not semicolons)\n"},
+    // A line break, a tab or another control code in a cell is refused where it lies: the later
+    // lines of a quoted break move on.
     {"\"one\ntwo\nthree\",a,b,c,d,1\r\n\"x\",\"y\r\nz\",b,c,d,9\r\nq,a,b,c,d,1\r\nq,a,b\r\n", "",
-     "l.csv:4: the answer is \"9\"; it must be 1, 2, 3 or 4\n"
+     "l.csv:1: column 1 (question): a line break inside the cell; the program shows each text on one line, so "
+     "write it on one line\n"
+     "l.csv:4: column 2 (choice1): a line break inside the cell; the program shows each text on one line, so "
+     "write it on one line\n"
      "l.csv:7: 3 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+    {"\"a\nb\",\"c\",d,\"e\tf\",g,1\nq,a\x1B]0;title\x07,b,c,d,1\nq,\xC2\x9B" "2J,b,c,d,1\nq,a\x7F,b,c,d,1\n", "",
+     "l.csv:1: column 1 (question): a line break inside the cell; the program shows each text on one line, so "
+     "write it on one line\n"
+     "l.csv:3: column 2 (choice1): the control code U+001B inside the cell; remove it\n"
+     "l.csv:4: column 2 (choice1): the control code U+009B inside the cell; remove it\n"
+     "l.csv:5: column 2 (choice1): the control code U+007F inside the cell; remove it\n"},
+    {"q,a,b,\"c\td\",d,1\n", "", "l.csv:1: column 4 (choice3): a tab inside the cell; the program would show it as a symbol\n"},
     {"q,a,b,c,d,1\n5\" long,a,b,c,d,1\n", "",
      "l.csv:2: a quote out of place: a field that holds a quote must be quoted whole, with the quote doubled\n"},
     {"q,a,b,c,d,1\n\"open,a,b,c,d,1\nq,a,b,c,d,1\n", "",
@@ -209,12 +224,12 @@ const Rejection Rejections[] = {
     {"q,a,b,c,d,1\n", ".TST",
      ".TST: the program can open only a name of 1 to 8 letters and digits followed by .TST; name another with -o\n"},
     // Every problem is listed, the name's first, then the rows in order.
-    {"q,a,b,c,d,7\nq,a,b\n\xC3,a,b,c,d,1\n", "L.TST.TST",
+    {"q,a,b,c,d,7\nq,a,b\n€,a,b,c,d,1\n", "L.TST.TST",
      "L.TST.TST: the program can open only a name of 1 to 8 letters and digits followed by .TST; "
      "name another with -o\n"
      "l.csv:1: the answer is \"7\"; it must be 1, 2, 3 or 4\n"
      "l.csv:2: 3 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"
-     "l.csv:3: the question is not UTF-8 text; save the CSV as UTF-8\n"},
+     "l.csv:3: the question holds a character that code page 437 lacks: \"€\" (U+20AC)\n"},
 };
 
 TEST_F(MakeFixture, EveryRejectionIsListedWithItsLineAndNothingIsWritten) {

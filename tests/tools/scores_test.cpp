@@ -102,3 +102,16 @@ TEST_F(ScoresFixture, AnEmptyLogAndNoLog) {
 }
 
 }  // namespace
+
+TEST_F(ScoresFixture, ATestFileGivenToScoresIsNamedForWhatItIs) {
+    std::string item = TestRecord("One?", {"a", "b", "c", "d"}, "1");
+    WriteFileBytes("LESSON1.TST", item);
+    WriteFileBytes("lesson.dat", item + item);
+    for (const char* test : {"LESSON1.TST", "lesson.dat"}) {
+        Listed listed = Scores(test, false);
+        EXPECT_EQ(listed.status, 1);
+        EXPECT_EQ(listed.out, "");
+        EXPECT_EQ(listed.err, std::string(test) + ": a test file, not the score log; `quillora-tool show " + test +
+                                  "` shows its items\n");
+    }
+}

@@ -85,3 +85,15 @@ TEST_F(ShowFixture, EmptyLongAndMissingFiles) {
 }
 
 }  // namespace
+
+TEST_F(ShowFixture, TheScoreLogGivenToShowIsNamedForWhatItIs) {
+    WriteFileBytes("QUARB.SCR", ScoreRecordFor("Ann", "LESSON1", " 75.00"));
+    WriteFileBytes("results.dat", ScoreRecordFor("Ann", "LESSON1", " 75.00") + ScoreRecordFor("Bob", "LESSON1", "100.00"));
+    for (const char* log : {"QUARB.SCR", "results.dat"}) {
+        Shown shown = Show(log);
+        EXPECT_EQ(shown.status, 1);
+        EXPECT_EQ(shown.out, "");
+        EXPECT_EQ(shown.err, std::string(log) + ": the score log, not a test file; `quillora-tool scores " + log +
+                                 "` lists its results\n");
+    }
+}

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -150,11 +152,43 @@ TEST_F(ScoreLogTest, TheLockIsGivenUpBeforeAFailureIsShown) {
     EXPECT_EQ(ReadFileBytes(ScoreLogName), three_);
 }
 
-// Twenty processes released together each append fifty records: every one of the thousand is
-// there once and whole, none written over another.
+// The results a run leaves for the journal, as RunTest sets them, for appends without a run.
+void FillRunResults(const std::string& name, const char* testName) {
+    FillScoreRecord(name, testName, " 50.00");
+    StoreText(FullName, Padded(name, 40).c_str());
+    StoreText(TestName, testName);
+    AskedCount = 2;
+    RightCount = 1;
+    StoreText(PercentText, " 50.00");
+    StoreText(RatingText, " SHAMEFUL WORD WIMP!");
+    StoreText(AnswerDigits, "12");
+    AnsweringMilliseconds = 0;
+}
+
+// The student field of each journal line after the header, in order.
+std::vector<std::string> JournalStudents(const std::string& journal) {
+    std::vector<std::string> students;
+    size_t at = journal.find('\n') + 1;
+    while (at < journal.size()) {
+        size_t end = journal.find('\n', at);
+        if (end == std::string::npos) break;
+        std::string line = journal.substr(at, end - at);
+        size_t first = line.find(',');
+        size_t second = line.find(',', first + 1);
+        size_t third = line.find(',', second + 1);
+        students.push_back(line.substr(second + 1, third - second - 1));
+        at = end + 1;
+    }
+    return students;
+}
+
+// Twenty processes released together each append fifty records and journal lines: every one of
+// the thousand is there once and whole, none written over another, and the journal holds the
+// students in the order of the log's records (its line is written under the log's lock).
 TEST_F(ScoreLogTest, TwentyProcessesAppendingAtOnceLoseNothing) {
     constexpr int Children = 20, RecordsEach = 50;
     WriteFileBytes(ScoreLogName, "");
+    WriteFileBytes(JournalName, JournalHeader);
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
     std::vector<pid_t> children;
@@ -168,9 +202,10 @@ TEST_F(ScoreLogTest, TwentyProcessesAppendingAtOnceLoseNothing) {
             int failures = released == 0 ? 0 : 100;
             try {
                 FakeReset();  // no keys: a message would run the script dry and throw
+                FakeSleepInDelays(true);  // a lock wait must give the others real time
                 for (int r = 0; r < RecordsEach; ++r) {
                     std::string name = "Child " + std::to_string(c) + " record " + std::to_string(r);
-                    FillScoreRecord(name, "RACE", " 50.00");
+                    FillRunResults(name, "RACE");
                     AppendScore();
                     if (LastMessageCode != 0) ++failures;
                 }
@@ -198,8 +233,122 @@ TEST_F(ScoreLogTest, TwentyProcessesAppendingAtOnceLoseNothing) {
             expected.insert(ScoreRecordFor(name, "RACE", " 50.00"));
         }
     }
-    for (size_t at = 0; at < log.size(); at += 62) found.insert(log.substr(at, 62));
+    std::vector<std::string> logStudents;
+    for (size_t at = 0; at < log.size(); at += 62) {
+        found.insert(log.substr(at, 62));
+        std::string name = log.substr(at + 1, 40);
+        logStudents.push_back(name.substr(0, name.find_last_not_of(' ') + 1));
+    }
     EXPECT_EQ(found, expected);
+
+    std::string journal = ReadFileBytes(JournalName);
+    ASSERT_EQ(journal.compare(0, std::strlen(JournalHeader), JournalHeader), 0);
+    std::vector<std::string> journalStudents = JournalStudents(journal);
+    EXPECT_EQ(journalStudents.size(), size_t(Children * RecordsEach));
+    EXPECT_EQ(journalStudents, logStudents);
+    EXPECT_EQ(journal.back(), '\n');
+}
+
+// Another process that holds a lock on the log, as anyone who may read it can.
+class LockHolder {
+public:
+    explicit LockHolder(const char* name) {
+        if (pipe(ready_) != 0 || pipe(release_) != 0) throw std::runtime_error("no pipe");
+        child_ = fork();
+        if (child_ == 0) {
+            int handle = open(name, O_RDONLY);
+            struct flock shared = {};
+            shared.l_type = F_RDLCK;
+            shared.l_whence = SEEK_SET;
+            char answer = handle >= 0 && fcntl(handle, F_SETLK, &shared) == 0 ? 'L' : 'F';
+            (void)!write(ready_[1], &answer, 1);
+            char go = 0;
+            (void)!read(release_[0], &go, 1);
+            _exit(0);
+        }
+        char answer = 0;
+        locked_ = read(ready_[0], &answer, 1) == 1 && answer == 'L';
+    }
+    ~LockHolder() { Release(); }
+    bool Locked() const { return locked_; }
+    void Release() {
+        if (child_ <= 0) return;
+        (void)!write(release_[1], "G", 1);
+        waitpid(child_, nullptr, 0);
+        child_ = -1;
+        for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) close(fd);
+    }
+
+private:
+    int ready_[2] = {-1, -1}, release_[2] = {-1, -1};
+    pid_t child_ = -1;
+    bool locked_ = false;
+};
+
+// A lock that stays held: the student waits 30 s (in virtual time) with the screen as it was,
+// then sees "File access denied"; a key typed meanwhile answers nothing and the log is unchanged.
+TEST_F(ScoreLogTest, ALockHeldPastThirtySecondsGivesAccessDenied) {
+    WriteFileBytes(ScoreLogName, three_);
+    LockHolder holder(ScoreLogName);
+    ASSERT_TRUE(holder.Locked());
+    FakeKeysAt(5000, {27});   // typed during the wait: dropped, so the message is not skipped
+    FakeKeysAt(40000, {27});  // the answer to the message
+    AppendScore();
+
+    EXPECT_EQ(ShownMessages(), std::vector<std::string>{AccessDenied});
+    EXPECT_EQ(FakeKeysLeft(), 0);
+    const FakeShownScreen* message = nullptr;
+    for (const FakeShownScreen* wait : KeyWaits())
+        if (message == nullptr && ShownTopRow(*wait) == AccessDenied) message = wait;
+    ASSERT_NE(message, nullptr);
+    EXPECT_GE(message->time, LockPatienceMs);
+    EXPECT_LE(message->time, LockPatienceMs + LockRetryMs + 125) << "the message comes at the end of the patience";
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), three_);
+    EXPECT_EQ(ScoreLog.handle, -1);
+}
+
+// Ctrl-C ends the program within half a second at any moment of the wait.
+TEST_F(ScoreLogTest, CtrlCEndsTheWaitAtAnyMoment) {
+    WriteFileBytes(ScoreLogName, three_);
+    LockHolder holder(ScoreLogName);
+    ASSERT_TRUE(holder.Locked());
+    for (long moment : {0L, 50L, 12345L, 29950L}) {
+        SCOPED_TRACE(moment);
+        FakeReset();
+        FakeKeysAt(moment, {FakeBreakKey});
+        int code = -1;
+        try {
+            AppendScore();
+        } catch (const FakeHalt& halt) {
+            code = halt.code;
+        }
+        EXPECT_EQ(code, 255);
+        EXPECT_LE(FakeNow() - moment, 500);
+        EXPECT_EQ(FakeConsoleOutput(), "^C");
+        CloseFile(ScoreLog);  // what the end of the process would do
+        IoResult();
+    }
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), three_);
+}
+
+// A lock given up during the wait is taken at the next step and the record written.
+TEST_F(ScoreLogTest, ALockReleasedDuringTheWaitIsTaken) {
+    WriteFileBytes(ScoreLogName, three_);
+    LockHolder holder(ScoreLogName);
+    ASSERT_TRUE(holder.Locked());
+    pid_t child = fork();
+    if (child == 0) {
+        FakeReset();
+        FakeSleepInDelays(true);
+        AppendScore();
+        _exit(ShownMessages().empty() && FakeNow() < 5000 ? 0 : 1);
+    }
+    usleep(700 * 1000);
+    holder.Release();
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), three_ + record_);
 }
 
 }  // namespace

@@ -60,10 +60,9 @@ TEST_F(LoaderTest, MissingFileShowsTwoMessagesAndKeepsTheEarlierTest) {
     EXPECT_EQ(TestFile.handle, -1);
 }
 
-// A read-only file cannot be opened for reading and writing; a directory or a FIFO under a test
-// name is refused before anything could block or crash on it.
+// A directory or a FIFO under a test name is refused before anything could block or crash on it.
 TEST_F(LoaderTest, RefusedOpensShowOnlyAccessDenied) {
-    const OddFile kinds[] = {OddFile::ReadOnly, OddFile::Directory, OddFile::Fifo};
+    const OddFile kinds[] = {OddFile::Directory, OddFile::Fifo};
     std::vector<uint8_t> earlier = LoadEarlierTest();
     const std::string oneRecord = NumberedRecords("New ", 1)[0];
     int n = 0;
@@ -83,7 +82,25 @@ TEST_F(LoaderTest, RefusedOpensShowOnlyAccessDenied) {
         EXPECT_EQ(TableBytes(), earlier);
         EXPECT_EQ(TestFile.handle, -1);
     }
-    EXPECT_EQ(ReadFileBytes("ODD0.TST"), oneRecord);
+}
+
+// Tests are only read: one marked read-only (the teacher's, 0444 or 0644 in a class directory)
+// and one reached through a link load like any other, and neither file changes.
+TEST_F(LoaderTest, ReadOnlyAndLinkedTestsLoad) {
+    std::vector<std::string> records = NumberedRecords("Kept ", 2);
+    MakeOddFile(OddFile::ReadOnly, "FIXED.TST", records[0] + records[1]);
+    ASSERT_EQ(symlink("FIXED.TST", "SHARED.TST"), 0);
+    for (const char* name : {"FIXED.TST", "SHARED.TST"}) {
+        SCOPED_TRACE(name);
+        FakeReset();
+        FakeRecordScreens(true);
+        Load(name);
+        EXPECT_TRUE(ShownMessages().empty());
+        EXPECT_TRUE(FileChosen);
+        EXPECT_EQ(ItemCount, 2);
+        EXPECT_EQ(TestFile.handle, -1);
+    }
+    EXPECT_EQ(ReadFileBytes("FIXED.TST"), records[0] + records[1]);
 }
 
 // Two whole records and ten bytes: the third read is short. What was read never reaches the table.

@@ -148,12 +148,12 @@ TEST_F(RunTestTest, WrongAnswerInMonochrome) {
 fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
 fnnEEEEnnnnnnnnnnnnnnnEEEEnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnEEEEEEnnnnnnnnnnnnf
 fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
-fnqqqqqqqqqqqqqqqqqqqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqnf
 fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
-fnnnnnnnnnqqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
-fnnnnnnnnnqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
-fnnnnnnnnnqqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
-fnnnnnnnnnqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnqqqqqqqqqqqqqqqqqqqqqqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnqqqqqqqqqqqqqqqqqqqqqqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnqqqqqqqqqqqqqqqqqqqqqqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
+fnnnnnnnnnqqqqqqqqqqqqqqqqqqqqqqqqqnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
 fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
 fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
 fnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnf
@@ -354,8 +354,9 @@ TEST_F(RunTestTest, BadAnswerFieldsAreNeverRight) {
     EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("Eve", "BAD", "  0.00"));
 }
 
-// The item texts are written over the previous item's, not cleared first.
-TEST_F(RunTestTest, ShorterTextsLeaveTheTailOfTheEarlierItem) {
+// Each item text is padded with blanks to its whole field, so nothing of a longer earlier item
+// stays: checked cell by cell to the end of each field, in the item attribute.
+TEST_F(RunTestTest, ShorterTextsLeaveNothingOfTheEarlierItem) {
     LoadTest("TAILS", {TestRecord("The quick brown fox jumps", {"elephant", "giraffe", "hippo", "zebra"}, "1"),
                        TestRecord("Cat", {"ox", "gnu", "", "yak"}, "1")});
     FakeReset();
@@ -366,14 +367,19 @@ TEST_F(RunTestTest, ShorterTextsLeaveTheTailOfTheEarlierItem) {
 
     std::vector<const FakeShownScreen*> items = ItemWaits();
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(ShownText(*items[1], 2, 9, 40, 14), R"( Cat quick brown fox jumps
+    EXPECT_EQ(ShownText(*items[1], 2, 9, 40, 14), R"( Cat
 
-      1. oxephant
-      2. gnuaffe
-      3. hippo
-      4. yakra
+      1. ox
+      2. gnu
+      3.
+      4. yak
 )");
-    EXPECT_EQ(ShownAttributes(*items[1], 3, 9, 27, 9, {{0x0B, 'q'}}), std::string(25, 'q') + "\n");
+    const AttributeLegend legend = {{0x0B, 'q'}};
+    const std::string choiceField = std::string(25, 'q') + "\n";
+    EXPECT_EQ(ShownAttributes(*items[1], 3, 9, 76, 9, legend), std::string(74, 'q') + "\n");
+    EXPECT_EQ(ShownAttributes(*items[1], 11, 11, 35, 14, legend), choiceField + choiceField + choiceField + choiceField);
+    EXPECT_EQ(ShownText(*items[1], 3, 9, 76, 9), "Cat\n") << "blanks to the end of the question's field";
+    EXPECT_EQ(ShownText(*items[1], 11, 11, 35, 14), "ox\ngnu\n\nyak\n");
 }
 
 // Length bytes beyond their fields (a question of 200, a choice of 90) load as they are and are

@@ -21,6 +21,7 @@
 #include "screen_state.h"
 #include "temp_directory.h"
 #include "test_support.h"
+#include "vocab/results_journal.h"
 #include "vocab/score_log.h"
 #include "vocab/student_name.h"
 #include "vocab/test_chooser.h"
@@ -128,6 +129,9 @@ protected:
         FullName = {};
         ScoreRecord = {};
         ScoreLog = RecordFile{"", 0, -1};
+        Journal = RecordFile{"", 0, -1};
+        AnswerDigits = {};
+        AnsweringMilliseconds = 0;
         RightCount = AskedCount = 0;
         PercentText = {};
         RatingText = {};

@@ -15,7 +15,7 @@ struct ErrnoCode {
 };
 
 // DOS knew "file not found", "path not found" and "access denied" (a file that is not a regular
-// file is refused as access denied where it is opened). A full disk, a quota or a size limit
+// file, and a link where a file is written, are refused as access denied where it is opened). A full disk, a quota or a size limit
 // leaves a record not stored whole: 101.
 constexpr ErrnoCode ErrnoCodes[] = {
     {ENOENT, 2},
@@ -25,6 +25,7 @@ constexpr ErrnoCode ErrnoCodes[] = {
     {EPERM, 5},
     {EROFS, 5},
     {EISDIR, 5},
+    {ELOOP, 5},  // a link where none may be followed
     {ENOSPC, 101},
     {EFBIG, 101},
     {EDQUOT, 101},

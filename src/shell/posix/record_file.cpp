@@ -52,7 +52,16 @@ void AssignFile(RecordFile& file, const char* name) {
     LastIoResult = 0;
 }
 
-void ResetFile(RecordFile& file, int recordSize) {
+namespace {
+
+// What a file must be to be opened at all: a regular file, and for writing one with its owner's
+// write bit (DOS read-only otherwise).
+bool Admissible(const struct stat& status, bool forWriting) {
+    if (!S_ISREG(status.st_mode)) return false;
+    return !forWriting || IsWritableRegularFile(status);
+}
+
+void OpenRecordFile(RecordFile& file, int recordSize, bool forWriting) {
     assert(recordSize > 0);
     // Opening an open variable starts it over, so no descriptor or lock is left behind.
     if (file.handle >= 0) {
@@ -63,24 +72,30 @@ void ResetFile(RecordFile& file, int recordSize) {
     LastIoResult = FindFileIgnoringCase(file.name, path);
     if (LastIoResult != 0) return;
 
-    // Looked at before opening, so that a FIFO or a device is never opened at all.
+    // Looked at before opening, so that a FIFO or a device is never opened at all. A file opened
+    // for writing is looked at itself, never through a link: a link there is refused.
     struct stat status;
-    if (stat(path.c_str(), &status) != 0) return FailWithErrno();
-    if (!IsWritableRegularFile(status)) {
+    if ((forWriting ? lstat(path.c_str(), &status) : stat(path.c_str(), &status)) != 0) return FailWithErrno();
+    if (!Admissible(status, forWriting)) {
         LastIoResult = AccessDenied;
         return;
     }
-    // O_NONBLOCK and the second look cover a name swapped for a FIFO in between; O_NOCTTY keeps
-    // a terminal from becoming ours.
-    int handle = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (handle < 0) return FailWithErrno();
+    // O_NONBLOCK and the second look, on the descriptor, cover a name swapped in between for a
+    // FIFO or a link (O_NOFOLLOW then fails with ELOOP); O_NOCTTY keeps a terminal from
+    // becoming ours.
+    int mode = forWriting ? O_RDWR | O_NOFOLLOW : O_RDONLY;
+    int handle = open(path.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0) {
+        LastIoResult = errno == ELOOP ? AccessDenied : DosCodeForErrno(errno);
+        return;
+    }
     int flags = fcntl(handle, F_GETFL);
     if (fstat(handle, &status) != 0 || flags < 0 || fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         FailWithErrno();
         close(handle);
         return;
     }
-    if (!IsWritableRegularFile(status)) {
+    if (!Admissible(status, forWriting)) {
         close(handle);
         LastIoResult = AccessDenied;
         return;
@@ -89,6 +104,12 @@ void ResetFile(RecordFile& file, int recordSize) {
     file.recordSize = recordSize;
     LastIoResult = 0;
 }
+
+}  // namespace
+
+void ResetFile(RecordFile& file, int recordSize) { OpenRecordFile(file, recordSize, true); }
+
+void ResetFileForReading(RecordFile& file, int recordSize) { OpenRecordFile(file, recordSize, false); }
 
 void ReadRecord(RecordFile& file, void* buffer) {
     if (!IsOpen(file)) return;
@@ -160,13 +181,20 @@ bool RecordFileAtEnd(RecordFile& file) {
 void LockRecordFile(RecordFile& file) {
     if (!IsOpen(file)) return;
     // The whole file, also what is appended later (length 0); closing the descriptor drops it.
+    // Never F_SETLKW: anyone who may read the file can hold a lock on it for as long as they
+    // like, and the caller must stay able to give up.
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     whole.l_start = 0;
     whole.l_len = 0;
-    while (fcntl(file.handle, F_SETLKW, &whole) != 0) {
-        if (errno != EINTR) return FailWithErrno();
+    while (fcntl(file.handle, F_SETLK, &whole) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EACCES || errno == EAGAIN) {
+            LastIoResult = LockViolation;
+            return;
+        }
+        return FailWithErrno();
     }
     LastIoResult = 0;
 }

@@ -53,33 +53,66 @@ TEST_F(RecordFileTest, OpenRefusesWhatDosCouldNotOpen) {
     WriteFileBytes("plain.dat", Record('p'));
     fs::create_directory("folder");
     fs::create_symlink("nowhere.dat", "dangling.dat");
+    fs::create_symlink("plain.dat", "link.dat");
+    fs::create_symlink("folder", "linkdir.dat");
+    // Opened for writing (the score log, the journal) a link is never followed; opened for
+    // reading (a test) it is, and a read-only file is fine.
     struct Case {
         const char* name;
-        int code;
+        int forWriting;
+        int forReading;
     };
     const Case cases[] = {
-        {"missing.dat", 2},
-        {"dangling.dat", 2},
-        {"plain.dat/inside.dat", 3},   // ENOTDIR
-        {"nodir/missing.dat", 3},      // the directory itself is not there
-        {"readonly.dat", 5},           // no owner write bit: DOS read-only, root included
-        {"folder", 5},
-        {"/dev/null", 5},
-        {"/dev/full", 5},
+        {"missing.dat", 2, 2},
+        {"dangling.dat", 5, 2},
+        {"link.dat", 5, 0},
+        {"linkdir.dat", 5, 5},
+        {"plain.dat/inside.dat", 3, 3},   // ENOTDIR
+        {"nodir/missing.dat", 3, 3},      // the directory itself is not there
+        {"readonly.dat", 5, 0},           // no owner write bit: DOS read-only, root included
+        {"folder", 5, 5},
+        {"/dev/null", 5, 5},
+        {"/dev/full", 5, 5},
     };
     for (const Case& c : cases) {
         RecordFile file;
-        EXPECT_EQ(Open(file, c.name), c.code) << c.name;
+        EXPECT_EQ(Open(file, c.name), c.forWriting) << c.name;
         EXPECT_EQ(file.handle, -1) << c.name;
         CloseFile(file);
         EXPECT_EQ(IoResult(), 103) << c.name << ": a failed open leaves nothing to close";
+
+        AssignFile(file, c.name);
+        ResetFileForReading(file, 62);
+        EXPECT_EQ(IoResult(), c.forReading) << c.name << " for reading";
+        EXPECT_EQ(file.handle >= 0, c.forReading == 0) << c.name;
+        CloseFile(file);
+        IoResult();
     }
+    EXPECT_EQ(ReadFileBytes("plain.dat"), Record('p'));
     if (geteuid() == 0) {
         // As root, POSIX itself would open it: the 5 above comes from the write-bit rule.
         int handle = open("readonly.dat", O_RDWR);
         EXPECT_GE(handle, 0);
         close(handle);
     }
+}
+
+TEST_F(RecordFileTest, ReadOnlyOpenReadsAndCannotWrite) {
+    WriteFileBytes("WORDS.TST", Record('a', 181) + Record('b', 181));
+    fs::permissions("WORDS.TST", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    RecordFile file;
+    AssignFile(file, "words.tst");
+    ResetFileForReading(file, 181);
+    ASSERT_EQ(IoResult(), 0);
+    std::string record(181, '\0');
+    ReadRecord(file, record.data());
+    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(record, Record('a', 181));
+    WriteRecord(file, record.data());
+    EXPECT_NE(IoResult(), 0) << "a test opened for reading takes no write";
+    CloseFile(file);
+    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(ReadFileBytes("WORDS.TST"), Record('a', 181) + Record('b', 181));
 }
 
 TEST_F(RecordFileTest, FifoIsRefusedAtOnce) {
@@ -250,38 +283,38 @@ TEST_F(RecordFileTest, LockIsHeldUntilClose) {
     EXPECT_EQ(TryLockElsewhere(), 0);
 }
 
-TEST_F(RecordFileTest, LockWaitsForAnotherHolder) {
+TEST_F(RecordFileTest, LockHeldElsewhereGives33WithoutWaiting) {
     WriteFileBytes("QUARB.SCR", Record('a'));
-    int ready[2];
+    int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
     pid_t child = fork();
     if (child == 0) {
-        // Holds the lock, says so, then appends its record a little later and lets go.
-        RecordFile theirs;
-        AssignFile(theirs, "QUARB.SCR");
-        ResetFile(theirs, 62);
-        LockRecordFile(theirs);
-        int locked = IoResult();
+        // A reader's lock, which anyone who may read the log can take, held until told.
+        int handle = open("QUARB.SCR", O_RDONLY);
+        struct flock shared {};
+        shared.l_type = F_RDLCK;
+        shared.l_whence = SEEK_SET;
+        int locked = fcntl(handle, F_SETLK, &shared);
         (void)!write(ready[1], "L", 1);
-        usleep(200 * 1000);
-        SeekRecord(theirs, 1);
-        WriteRecord(theirs, Record('c').data());
-        CloseFile(theirs);
-        _exit(locked);
+        char go = 0;
+        (void)!read(done[0], &go, 1);
+        _exit(locked == 0 ? 0 : 1);
     }
     char signal = 0;
     ASSERT_EQ(read(ready[0], &signal, 1), 1);
     RecordFile ours;
     ASSERT_EQ(Open(ours, "QUARB.SCR"), 0);
     LockRecordFile(ours);
-    EXPECT_EQ(IoResult(), 0);
-    EXPECT_EQ(RecordFileSize(ours), 2) << "the lock came only after the other record was in";
-    CloseFile(ours);
+    EXPECT_EQ(IoResult(), LockViolation);
+    (void)!write(done[1], "G", 1);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(ready[0]);
-    close(ready[1]);
+    LockRecordFile(ours);
+    EXPECT_EQ(IoResult(), 0) << "free again once the holder is gone";
+    CloseFile(ours);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
 // Appends a record to a one-record log in a child whose file-size limit is 100 bytes, with the

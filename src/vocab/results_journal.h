@@ -1,0 +1,25 @@
+#pragma once
+// The results journal "QUARB.CSV" beside the score log: one CSV line (RFC 4180, UTF-8, LF) per
+// finished run with the date, the account, the answers and the key. Written only when the file
+// exists, under the same lock as the score log; a failure never disturbs the student.
+#include "shell/dos.h"
+
+constexpr const char* JournalName = "QUARB.CSV";
+constexpr const char* JournalHeader = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
+
+// Room for the longest line: 40 name characters of up to 3 UTF-8 bytes each, every one a quote
+// doubled, the account's name, and the 50 answers and 50 key digits.
+constexpr int JournalLineRoom = 1024;
+
+extern RecordFile Journal;                  // open only inside AppendJournalLine
+extern char JournalLine[JournalLineRoom];   // set by MakeJournalLine, read by AppendJournalLine
+extern int JournalLineLength;               // bytes of JournalLine, its line feed included; set by MakeJournalLine
+
+// Builds the finished run's line in JournalLine from the results RunTest left (FullName,
+// TestName, the counts, PercentText, RatingText, AnswerDigits, the loaded items' answers).
+void MakeJournalLine();
+
+// Appends the run's line to the journal if there is one, waiting for its lock no later than the
+// deadline (SteadyMilliseconds); returns the code of the step that stopped it (0 when the line
+// is in, 2 when there is no journal). Nothing is shown: the teacher's `check` reports trouble.
+int AppendJournalLine(long deadline);
