@@ -36,8 +36,9 @@ namespace {
 constexpr int ItemCount = 20;
 
 struct Step {
-    std::string waitFor;  // text that must be on the screen
+    std::string waitFor;  // text that must be on the screen (or, when gone is set, must have left it)
     std::string send;     // then these keys
+    bool gone = false;
 };
 
 // One student: a WebSocket, a libvterm screen, and the keys to type as the screen allows.
@@ -61,7 +62,9 @@ public:
             std::snprintf(question, sizeof question, "Q%02d LOAD", item);
             steps_.push_back({question, "1"});
         }
-        steps_.push_back({"SUPER WORD SCHOLAR.", "E\r"});
+        // Exit once the test box has closed and the menu reads keys again.
+        steps_.push_back({"SUPER WORD SCHOLAR.", ""});
+        steps_.push_back({"SCHOLAR", "E\r", true});
     }
     ~Student() { vterm_free(terminal_); }
 
@@ -84,6 +87,13 @@ public:
 
     bool finished = false;   // the program ended with exit code 0 after the last step
     std::string failure;
+
+    // Where an unfinished session stands: the text it waits for, and the screen.
+    std::string Standing() {
+        std::string waiting = nextStep_ < steps_.size() ? "waiting for \"" + steps_[nextStep_].waitFor + "\""
+                                                         : "waiting for the end";
+        return name_ + ": " + waiting + "; the screen:\n" + ScreenText();
+    }
 
 private:
     void Read() {
@@ -110,9 +120,11 @@ private:
     void TypeWhatTheScreenAllows() {
         if (nextStep_ >= steps_.size()) return;
         std::string shown = ScreenText();
-        if (shown.find(steps_[nextStep_].waitFor) == std::string::npos) return;
-        auto keys = std::make_shared<std::string>(steps_[nextStep_].send);
+        const Step& step = steps_[nextStep_];
+        if ((shown.find(step.waitFor) == std::string::npos) != step.gone) return;
         ++nextStep_;
+        if (step.send.empty()) return TypeWhatTheScreenAllows();
+        auto keys = std::make_shared<std::string>(step.send);
         // Keys go one message at a time, as a browser sends them; writes are queued in order.
         pending_.push_back(keys);
         if (pending_.size() == 1) WriteNext();
@@ -260,7 +272,7 @@ int main(int argc, char** argv) {
     int finished = 0;
     for (auto& student : students) {
         if (student->finished) ++finished;
-        else std::cerr << (student->failure.empty() ? "a session did not finish in time" : student->failure) << "\n";
+        else std::cerr << (student->failure.empty() ? student->Standing() : student->failure) << "\n";
     }
     std::string log = ReadFile(classDir / "QUARB.SCR");
     std::set<std::string> names;
