@@ -1,12 +1,24 @@
 # A thin front over CMake. `make check` and `make demo` first install what is missing.
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
             libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time passwd util-linux \
+            clang libclang-rt-14-dev gzip dpkg-dev file lintian groff-base man-db \
             libboost-dev libqrencode-dev fonts-dejavu-core nodejs
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
-ASAN_BUILD := build-asan
+# The sanitizer build uses clang, so that every check sees both compilers.
+ASAN_BUILD := build-asan-clang
+ASAN_CXX := clang++
+PACKAGE_BUILD := build-package
+FUZZ_BUILD := build-fuzz
+# Warnings stop this front's builds; plain CMake leaves them warnings (QUILLORA_WERROR=OFF).
+WERROR ?= ON
+# make install PREFIX=... DESTDIR=...: DESTDIR is put in front of every installed path.
+PREFIX ?= /usr/local
+# Debian's flags for a package build (hardening: stack protector, fortified functions,
+# read-only relocations bound at start).
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 
-.PHONY: all deps npm build asan check unit e2e web bench bench-web demo clean
+.PHONY: all deps npm build asan fuzz-build fuzz check unit e2e web bench bench-web demo install package check-package clean
 
 all: build
 
@@ -34,17 +46,32 @@ npm: deps
 # The build runs `npm ci` from web/package-lock.json for the page's xterm.js and the browser
 # tests' puppeteer-core.
 build: deps npm
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 asan: deps npm
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON -DQUILLORA_E2E=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCMAKE_BUILD_TYPE=Debug \
+	  -DQUILLORA_SANITIZE=ON -DQUILLORA_E2E=OFF -DQUILLORA_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-check: build asan
+# The libFuzzer targets of fuzz/, with clang (g++ has no libFuzzer), ASan and UBSan.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DQUILLORA_FUZZ=ON -DQUILLORA_TESTS=OFF -DQUILLORA_E2E=OFF -DQUILLORA_WEB=OFF -DQUILLORA_WERROR=$(WERROR)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Each target fuzzes for 5 minutes, all at once; what they find is in $(FUZZ_BUILD)/fuzz/work/.
+fuzz: fuzz-build
+	ctest --test-dir $(FUZZ_BUILD) -L fuzz-campaign --output-on-failure -j $(JOBS); status=$$?; \
+	grep -H -e '^stat::number_of_executed_units' -e 'fuzz check failed' -e '^SUMMARY' \
+	  $(FUZZ_BUILD)/fuzz/work/*/last-run.log; exit $$status
+
+check: build asan fuzz-build package
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
+	ctest --test-dir $(FUZZ_BUILD) -L fuzz-check --output-on-failure -j $(JOBS)
+	$(CHECK_PACKAGE)
 
 unit: build
 	ctest --test-dir $(BUILD) -L unit --output-on-failure -j $(JOBS)
@@ -70,5 +97,28 @@ demo: build
 	$(BUILD)/quillora-tool new-log $(BUILD)/demo/QUARB.SCR
 	cd $(BUILD)/demo && ../quillora
 
+install: deps npm
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_WERROR=$(WERROR) \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# The Debian package, quillora_<version>_<arch>.deb in $(PACKAGE_BUILD): a Release build for
+# /usr without the tests, with Debian's compiler and linker flags.
+package: deps npm
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DQUILLORA_TESTS=OFF -DQUILLORA_WERROR=$(WERROR) \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) --get CXXFLAGS) $$($(DEB_FLAGS) --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) --get LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -f $(PACKAGE_BUILD)/*.deb
+	cd $(PACKAGE_BUILD) && cpack
+	@ls $(PACKAGE_BUILD)/*.deb
+
+# Installs the package (with dpkg; the script says where), runs it, removes it.
+CHECK_PACKAGE = tests/package/check_package.sh $$(ls $(PACKAGE_BUILD)/*.deb)
+check-package: package
+	$(CHECK_PACKAGE)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD)

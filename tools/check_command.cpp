@@ -17,6 +17,7 @@
 
 #include "class_files.h"
 #include "commands.h"
+#include "printable_text.h"
 #include "shell/posix/file_name_lookup.h"
 #include "test_names.h"
 #include "test_records.h"
@@ -30,7 +31,8 @@ struct CheckFindings {
     std::ostream& out;
     int findings = 0;
     void Finding(const std::string& where, const std::string& what) {
-        out << where << ": " << what << "\n";
+        // A name in a class directory is anyone's to choose: it reaches the terminal as text.
+        out << Printable(where + ": " + what) << "\n";
         ++findings;
     }
 };
@@ -106,7 +108,7 @@ void CheckTest(CheckFindings& report, const fs::path& directory, const std::stri
         report.Finding(path, "students cannot read it: chmod 644 " + path);
         sound = false;
     }
-    if (sound) report.out << path << ": " << records << (records == 1 ? " item" : " items") << "\n";
+    if (sound) report.out << Printable(path) << ": " << records << (records == 1 ? " item" : " items") << "\n";
 }
 
 // Tries, as the directory's group and an account that owns nothing here, to open the file for
@@ -180,7 +182,7 @@ bool CheckShared(CheckFindings& report, const fs::path& directory, const char* n
     }
     if (modeFine) {
         std::string members = GroupMembers(group);
-        report.out << path << ": appendable by the group " << GroupName(group)
+        report.out << Printable(path) << ": appendable by the group " << GroupName(group)
                    << (members.empty() ? "" : " (" + members + ")")
                    << "; accounts outside it get \"File access denied\" at the end of a test\n";
     }
@@ -214,7 +216,7 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
     fs::path directory(directoryName.empty() ? "." : directoryName);
     struct stat dirStatus {};
     if (stat(directory.c_str(), &dirStatus) != 0 || !S_ISDIR(dirStatus.st_mode)) {
-        err << directory.string() << ": " << (errno == 0 ? "not a directory" : std::strerror(errno)) << "\n";
+        err << Printable(directory.string()) << ": " << (errno == 0 ? "not a directory" : std::strerror(errno)) << "\n";
         return 1;
     }
     CheckFindings report{out};
@@ -284,11 +286,11 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
                                     "see the journal's findings; those results are only in the log");
 
     if (report.findings == 0) {
-        out << directory.string() << ": ready, " << tests.size() << (tests.size() == 1 ? " test" : " tests")
+        out << Printable(directory.string()) << ": ready, " << tests.size() << (tests.size() == 1 ? " test" : " tests")
             << ", " << records << " results logged\n";
         return 0;
     }
-    out << directory.string() << ": not ready, " << report.findings
+    out << Printable(directory.string()) << ": not ready, " << report.findings
         << (report.findings == 1 ? " finding" : " findings") << "\n";
     return 1;
 }

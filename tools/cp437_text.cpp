@@ -36,7 +36,11 @@ std::string NameCharacter(char32_t c) {
     for (const Suggestion& s : Suggestions) {
         if (s.character == c) note += std::string("; type ") + s.instead + " instead";
     }
-    return "\"" + Utf8Text(c) + "\" (" + note + ")";
+    // Built up with += from a named string: `"\"" + Utf8Text(c)` gives a false -Wrestrict under
+    // GCC 12 at -O3.
+    std::string named = "\"";
+    named += Utf8Text(c) + "\" (" + note + ")";
+    return named;
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "commands.h"
 #include "journal_reading.h"
+#include "printable_text.h"
 
 namespace {
 
@@ -25,13 +27,37 @@ std::int64_t DayNamed(const std::string& option, const std::string& date) {
     return day;
 }
 
+// A first word that is no option and names no subcommand: CLI11 alone would only say that a
+// subcommand is required, without naming the word it did not know.
+bool UnknownCommand(CLI::App& app, const std::string& word) {
+    if (word.empty() || word[0] == '-') return false;
+    for (const CLI::App* subcommand : app.get_subcommands([](CLI::App*) { return true; })) {
+        if (subcommand->check_name(word)) return false;
+    }
+    return true;
+}
+
+// False, with a message, when standard output could not take what was written to it (closed,
+// or a full disk): a teacher must not take a cut-off listing for the whole one.
+bool OutputWritten() {
+    std::cout.flush();
+    if (std::cout) return true;
+    std::cerr << "quillora-tool: cannot write the output\n";
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The tool writes through the streams alone; unsynchronised, a listing of millions of rows
+    // is not held up by a stdio call for every piece of every row.
+    std::ios::sync_with_stdio(false);
     CLI::App app{"The teacher's tool for the vocabulary tests: makes .TST test files from CSV, "
                  "shows them back, shows the score log QUARB.SCR and reports on the results journal QUARB.CSV.",
                  "quillora-tool"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "quillora-tool " QUILLORA_VERSION, "Show the version and exit");
+    app.footer("More in \"man quillora-tool\".");
 
     std::string csvPath, outputPath;
     CLI::App* make = app.add_subcommand("make", "Turn a CSV (question,choice1,choice2,choice3,choice4,answer) "
@@ -93,6 +119,10 @@ int main(int argc, char** argv) {
     reportCommand->add_flag("--decimal-comma", report.style.decimalComma, "With --csv: write 0,75 for 0.75")
         ->needs(csvFlag);
 
+    if (argc > 1 && UnknownCommand(app, argv[1])) {
+        std::cerr << "quillora-tool: unknown command '" << argv[1] << "'; see quillora-tool --help\n";
+        return 2;
+    }
     try {
         app.parse(argc, argv);
         if (make->parsed() && !makeDelimiter.empty()) DelimiterNamed(makeDelimiter);
@@ -100,7 +130,13 @@ int main(int argc, char** argv) {
         if (!since.empty()) report.filters.sinceDay = DayNamed("--since", since), report.filters.hasSince = true;
         if (!until.empty()) report.filters.untilDay = DayNamed("--until", until), report.filters.hasUntil = true;
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? 0 : 2;
+        // The messages repeat the words given, which a file name matched by the shell could fill
+        // with a terminal's controls.
+        std::ostringstream out, err;
+        int status = app.exit(error, out, err) == 0 ? 0 : 2;
+        std::cout << Printable(out.str(), true);
+        std::cerr << Printable(err.str(), true);
+        return OutputWritten() ? status : 1;
     }
 
     int status = 0;
@@ -117,10 +153,5 @@ int main(int argc, char** argv) {
     if (newLog->parsed()) status = CreateScoreLog(newLogPath, !noJournal, std::cout, std::cerr);
     if (newClass->parsed()) status = CreateClass(classDirectory, className, std::cout, std::cerr);
     if (check->parsed()) status = CheckClass(checkDirectory, std::cout, std::cerr);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "quillora-tool: cannot write the output\n";
-        return 1;
-    }
-    return status;
+    return OutputWritten() ? status : 1;
 }

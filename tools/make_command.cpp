@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "csv_reading.h"
+#include "printable_text.h"
 #include "spreadsheet_text.h"
 #include "test_names.h"
 #include "test_records.h"
@@ -79,11 +80,11 @@ int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ost
     std::string target = outputPath.empty() ? DefaultTestPath(csvPath) : outputPath;
     std::string bytes, text, encoding, error;
     if (!ReadWholeFile(csvPath, bytes, error)) {
-        err << csvPath << ": cannot read it: " << error << "\n";
+        err << Printable(csvPath) << ": cannot read it: " << error << "\n";
         return 1;
     }
     if (!SpreadsheetTextToUtf8(bytes, text, encoding, error)) {
-        err << csvPath << ": " << error << "\n" << target << " not written\n";
+        err << Printable(csvPath + ": " + error) << "\n" << Printable(target) << " not written\n";
         return 1;
     }
     if (delimiter == 0) delimiter = FindCsvDelimiter(text, TestCsvHeader.size(), IsTestCsvHeader);
@@ -130,16 +131,18 @@ int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ost
     if (rows == 0 && wholeCsv) problems.push_back(csvPath + ": no items");
 
     if (!problems.empty()) {
-        for (const std::string& problem : problems) err << problem << "\n";
-        err << target << " not written: " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+        // A field or a file name may hold anything; the teacher's terminal gets no control from it.
+        for (const std::string& problem : problems) err << Printable(problem) << "\n";
+        err << Printable(target) << " not written: " << problems.size()
+            << (problems.size() == 1 ? " problem" : " problems")
             << "\n";
         return 1;
     }
     if (!WriteFileAtomically(target, TestFileBytes(items), error)) {
-        err << target << ": cannot write it: " << error << "\n";
+        err << Printable(target) << ": cannot write it: " << error << "\n";
         return 1;
     }
-    out << target << ": " << items.size() << (items.size() == 1 ? " item" : " items");
+    out << Printable(target) << ": " << items.size() << (items.size() == 1 ? " item" : " items");
     // What a spreadsheet saved unless told otherwise is worth a word: the teacher learns how
     // the file was read, and an é read wrongly would show here first.
     if (encoding != "UTF-8" || delimiter != ',')

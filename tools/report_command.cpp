@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "commands.h"
+#include "printable_text.h"
 #include "report_csv.h"
 #include "report_html.h"
 #include "report_text.h"
@@ -29,7 +30,7 @@ struct Problems {
     std::int64_t count = 0;
 
     void Add(const std::string& problem) {
-        err << problem << "\n";
+        err << Printable(problem) << "\n";  // a damaged line's fields may hold anything
         if (kept.size() < ProblemsOnThePage) kept.push_back(problem);
         ++count;
     }
@@ -146,11 +147,12 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
     const std::string& directory = options.directory;
     std::error_code notADirectory;
     if (!std::filesystem::is_directory(directory, notADirectory)) {
-        err << directory << ": not a directory; name the class directory that holds " << JournalName << "\n";
+        err << Printable(directory) << ": not a directory; name the class directory that holds " << JournalName << "\n";
         return 1;
     }
     if (options.output == ReportOutput::Html && IsAClassFile(options.htmlPath, directory)) {
-        err << options.htmlPath << ": the journal, the score log or a test; name another file for the page\n";
+        err << Printable(options.htmlPath)
+            << ": the journal, the score log or a test; name another file for the page\n";
         return 1;
     }
     ReportBuilder builder;
@@ -177,7 +179,7 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
             problems.Add(journal + ":" + std::to_string(line) + ": " + problem + "; left out");
         };
         if (!ReadJournal(journal, onRun, onDamage, error)) {
-            err << journal << ": cannot read it: " << error << "\n";
+            err << Printable(journal) << ": cannot read it: " << error << "\n";
             return 1;
         }
         source = "From " + journal + ": " + std::to_string(runs) + (runs == 1 ? " run" : " runs");
@@ -186,18 +188,19 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
     } else {
         dated = false;
         if (options.filters.hasSince || options.filters.hasUntil) {
-            err << PathIn(directory, JournalName) << ": not there, so the runs have no dates and --since and "
+            err << Printable(PathIn(directory, JournalName))
+                << ": not there, so the runs have no dates and --since and "
                 << "--until cannot apply\n";
             return 1;
         }
         std::string log = FindInDirectory(directory, ScoreLogName);
         if (log.empty()) {
-            err << directory << ": neither a journal " << JournalName << " nor a score log " << ScoreLogName
+            err << Printable(directory) << ": neither a journal " << JournalName << " nor a score log " << ScoreLogName
                 << "; `quillora-tool new-log` creates both\n";
             return 1;
         }
         if (!ReadScoreLogRuns(log, builder, options, problems, out, error)) {
-            err << log << ": cannot read it: " << error << "\n";
+            err << Printable(log) << ": cannot read it: " << error << "\n";
             return 1;
         }
         source = "From the score log " + log + " alone: there is no journal " + JournalName +
@@ -211,25 +214,29 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
     }
     Report report = builder.Finish(dated, fileKeys);
     if (options.output == ReportOutput::Csv) {
-        if (!dated) err << source << "\n";
+        if (!dated) err << Printable(source, true) << "\n";
         WriteReportCsvTables(report, options.filters.test, options.style, out);
     } else if (options.output == ReportOutput::Html) {
         std::ostringstream page;
         WriteReportHtml(report, source, problems.kept, problems.count, page);
         if (!WriteFileAtomically(options.htmlPath, page.str(), error)) {
-            err << options.htmlPath << ": cannot write it: " << error << "\n";
+            err << Printable(options.htmlPath) << ": cannot write it: " << error << "\n";
             return 1;
         }
-        out << options.htmlPath << ": the report, " << report.tests.size()
+        out << Printable(options.htmlPath) << ": the report, " << report.tests.size()
             << (report.tests.size() == 1 ? " test, " : " tests, ") << report.students.size()
             << (report.students.size() == 1 ? " student" : " students") << "\n";
     } else {
-        out << source << "\n";
+        out << Printable(source, true) << "\n";
         if (problems.count > 0)
             out << problems.count << (problems.count == 1 ? " line" : " lines")
                 << " left out of the figures (listed on standard error).\n";
         out << "\n";
-        WriteReportText(report, out);
+        // Names and tests come from the journal, which anyone who can append to it can forge:
+        // on the teacher's terminal its texts are texts, never controls.
+        std::ostringstream text;
+        WriteReportText(report, text);
+        out << Printable(text.str(), true);
     }
     return problems.count == 0 ? 0 : 1;
 }

@@ -8,7 +8,10 @@ namespace {
 ReportCell CountCell(std::int64_t value) { return {std::to_string(value), true}; }
 
 std::string Title(const std::string& title, const CsvStyle& style) {
-    return "\n" + ReportCsvRow({TextCell(title)}, style);
+    // Appended to a named string: `"\n" + a temporary` gives a false -Wrestrict under GCC 12 at -O3.
+    std::string text = "\n";
+    text += ReportCsvRow({TextCell(title)}, style);
+    return text;
 }
 
 std::string Header(const std::vector<std::string>& names, const CsvStyle& style) {

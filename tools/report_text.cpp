@@ -25,7 +25,12 @@ std::string Duration(std::int64_t seconds) {
     return text;
 }
 
-std::string Signed(double value) { return (value > 0 ? "+" : "") + Fixed(value, 2); }
+std::string Signed(double value) {
+    // Appended to a named string: a literal + a temporary gives a false -Wrestrict under GCC 12 at -O3.
+    std::string text = value > 0 ? "+" : "";
+    text += Fixed(value, 2);
+    return text;
+}
 
 void WriteTests(const Report& report, std::ostream& out) {
     out << "Per test\n"

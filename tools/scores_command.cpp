@@ -3,16 +3,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 #include "commands.h"
 #include "csv_reading.h"
 #include "file_kinds.h"
+#include "printable_text.h"
+#include "record_stream.h"
 #include "score_records.h"
 #include "shell/posix/file_name_lookup.h"
-#include "tool_files.h"
 
 namespace {
 
@@ -40,22 +41,60 @@ std::string LogAsTheProgramFindsIt(const std::string& path) {
     return FindFileIgnoringCase(path.c_str(), found) == 0 ? found : path;
 }
 
-void WriteTable(const std::vector<ScoreRow>& rows, std::ostream& out) {
-    ScoreRow header{"Student", "Test", "Kind", "Percent"};
-    size_t widths[3] = {Width(header.student), Width(header.test), Width(header.kind)};
-    size_t percentWidth = Width(header.percentage);
-    for (const ScoreRow& row : rows) {
-        widths[0] = std::max(widths[0], Width(row.student));
-        widths[1] = std::max(widths[1], Width(row.test));
-        widths[2] = std::max(widths[2], Width(row.kind));
-        percentWidth = std::max(percentWidth, Width(row.percentage));
+struct ColumnWidths {
+    size_t student, test, kind, percentage;
+};
+
+const ScoreRow TableHeader{"Student", "Test", "Kind", "Percent"};
+
+void Widen(ColumnWidths& widths, const ScoreRow& row) {
+    widths.student = std::max(widths.student, Width(row.student));
+    widths.test = std::max(widths.test, Width(row.test));
+    widths.kind = std::max(widths.kind, Width(row.kind));
+    widths.percentage = std::max(widths.percentage, Width(row.percentage));
+}
+
+void WriteTableRow(const ScoreRow& row, const ColumnWidths& widths, std::ostream& out) {
+    std::string line = Padded(row.student, widths.student, false) + "  " + Padded(row.test, widths.test, false) +
+                       "  " + Padded(row.kind, widths.kind, false) + "  " +
+                       Padded(row.percentage, widths.percentage, true) + "\n";
+    out.write(line.data(), std::streamsize(line.size()));
+}
+
+// What one pass over the log found: how many records are sound, and where it stopped.
+struct LogPass {
+    size_t soundRecords = 0;
+    std::string problem;  // of the record after the sound ones; "" when none
+};
+
+// Reads the sound records from the start, at most `limit` of them, handing each row on.
+template <typename EachRow>
+LogPass ReadLog(RecordStream& log, size_t limit, EachRow eachRow) {
+    LogPass pass;
+    ScoreRecordLayout record;
+    while (pass.soundRecords < limit && log.Next(&record)) {
+        pass.problem = ScoreRecordProblem(record);
+        if (!pass.problem.empty()) break;
+        ++pass.soundRecords;
+        eachRow(RowFromScore(record));
     }
-    auto line = [&](const ScoreRow& row) {
-        out << Padded(row.student, widths[0], false) << "  " << Padded(row.test, widths[1], false) << "  "
-            << Padded(row.kind, widths[2], false) << "  " << Padded(row.percentage, percentWidth, true) << "\n";
-    };
-    line(header);
-    for (const ScoreRow& row : rows) line(row);
+    return pass;
+}
+
+// A record beyond its fields or an incomplete last one, said after the listing; the exit code.
+int ReportLogEnd(const std::string& shownPath, const LogPass& pass, size_t tail, std::ostream& err) {
+    size_t next = pass.soundRecords + 1;
+    if (!pass.problem.empty()) {
+        err << shownPath << ": record " << next << ": " << pass.problem << "; records from " << next
+            << " on are not shown\n";
+        return 1;
+    }
+    if (tail != 0) {
+        err << shownPath << ": record " << next << " is incomplete: " << tail << " of " << ScoreRecordBytes
+            << " bytes; the next result will be written over it\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -67,48 +106,46 @@ std::string ScoreLogPath(const std::string& path) {
 
 int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::ostream& err) {
     std::string path = LogAsTheProgramFindsIt(ScoreLogPath(logPath));
+    std::string shownPath = Printable(path);
     if (LooksLikeTestFile(path) && !LooksLikeScoreLog(path)) {
-        err << path << ": a test file, not the score log; `quillora-tool show " << path << "` shows its items\n";
+        err << shownPath << ": a test file, not the score log; `quillora-tool show " << shownPath
+            << "` shows its items\n";
         return 1;
     }
-    std::string bytes, error;
-    if (!ReadWholeFile(path, bytes, error)) {
-        err << path << ": cannot read it: " << error << "\n";
+    RecordStream log(ScoreRecordBytes);
+    std::string error;
+    if (!log.Open(path, error)) {
+        err << shownPath << ": cannot read it: " << error << "\n";
         if (error == std::strerror(ENOENT))
-            err << path << ": results are kept only once `quillora-tool new-log` has created the log\n";
+            err << shownPath << ": results are kept only once `quillora-tool new-log` has created the log\n";
         return 1;
     }
-    size_t whole = bytes.size() / ScoreRecordBytes;
-    size_t tail = bytes.size() % ScoreRecordBytes;
-    std::vector<ScoreRow> rows;
-    std::string problem;
-    size_t problemRecord = 0;
-    for (size_t i = 0; i < whole; ++i) {
-        ScoreRecordLayout record;
-        std::memcpy(&record, bytes.data() + i * ScoreRecordBytes, ScoreRecordBytes);
-        problem = ScoreRecordProblem(record);
-        if (!problem.empty()) {
-            problemRecord = i + 1;
-            break;
-        }
-        rows.push_back(RowFromScore(record));
-    }
+    // The log is read as it comes, one record at a time. The table needs its column widths
+    // before its first row, so it reads the log twice, the second time no further than the first.
+    LogPass pass;
+    size_t tail = 0;
+    std::string failure;
     if (asCsv) {
         out << CsvRow({"student", "test", "kind", "percentage"});
-        for (const ScoreRow& row : rows)
+        pass = ReadLog(log, SIZE_MAX, [&](const ScoreRow& row) {
             out << CsvRow({row.student, row.test, row.kind, WithoutLeadingBlanks(row.percentage)});
+        });
+        tail = log.TailBytes();
+        failure = log.Failure();
     } else {
-        WriteTable(rows, out);
+        ColumnWidths widths{Width(TableHeader.student), Width(TableHeader.test), Width(TableHeader.kind),
+                            Width(TableHeader.percentage)};
+        pass = ReadLog(log, SIZE_MAX, [&](const ScoreRow& row) { Widen(widths, row); });
+        tail = log.TailBytes();
+        failure = log.Failure();
+        WriteTableRow(TableHeader, widths, out);
+        if (log.Rewind())
+            ReadLog(log, pass.soundRecords, [&](const ScoreRow& row) { WriteTableRow(row, widths, out); });
+        if (failure.empty()) failure = log.Failure();
     }
-    if (!problem.empty()) {
-        err << path << ": record " << problemRecord << ": " << problem << "; records from " << problemRecord
-            << " on are not shown\n";
+    if (!failure.empty()) {
+        err << shownPath << ": cannot read it after record " << pass.soundRecords << ": " << failure << "\n";
         return 1;
     }
-    if (tail != 0) {
-        err << path << ": record " << whole + 1 << " is incomplete: " << tail << " of " << ScoreRecordBytes
-            << " bytes; the next result will be written over it\n";
-        return 1;
-    }
-    return 0;
+    return ReportLogEnd(shownPath, pass, tail, err);
 }

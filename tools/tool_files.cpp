@@ -68,7 +68,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
     std::filesystem::path target(path);
     std::string directory = target.parent_path().string();
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    // A hidden name beside the target. Built from a named string: `"." + a temporary` gives a
+    // false -Wrestrict under GCC 12 at -O3.
+    std::string hiddenName = ".";
+    hiddenName += target.filename().string() + ".XXXXXX";
+    std::string temporary = (target.parent_path() / hiddenName).string();
     int fd = mkstemp(temporary.data());
     if (fd < 0) {
         error = std::strerror(errno);

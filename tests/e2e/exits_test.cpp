@@ -37,10 +37,16 @@ TEST(PlatformExit, CtrlCWritesCaretCAndExitsWith255) {
     EXPECT_GT(caret, after.rfind("\x1b[?1049l")) << terminal.Dump();
 }
 
+// Every signal whose default action ends a program, the real-time ones included. The driver runs
+// without the critical-error trap, so SIGPIPE and SIGXFSZ end it as well.
 TEST(PlatformExit, ASignalThatEndsTheProgramGivesTheTerminalBack) {
     TempDirectory directory;  // where a core file would land, if the system writes one despite the limit
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
-        SCOPED_TRACE(strsignal(signalNumber));
+    const int signals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,   SIGALRM,
+                           SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGPWR,  SIGSTKFLT, SIGIO,
+                           SIGPIPE, SIGXFSZ, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGRTMIN,  SIGRTMIN + 5,
+                           SIGRTMAX};
+    for (int signalNumber : signals) {
+        SCOPED_TRACE(std::to_string(signalNumber) + " " + strsignal(signalNumber));
         PtyTerminal terminal;
         PtyOptions options = DriverOptions();
         options.directory = directory.Path();

@@ -63,6 +63,14 @@ TEST(PlatformKeys, EachKeyGivesItsPcCodes) {
         {"a stray continuation byte, then z", Bytes("\x80" "z"), "122"},
         {"a character cut short, then z", Bytes("\xc3" "z"), "122"},
         {"a character cut short by another", Bytes("\xe2\x95" "\xc3\xa9"), "130"},
+        // Characters whose code page 437 code is a control: only the keys themselves give those.
+        {"a heart (code 3, Ctrl-C's), then z", Text("♥z"), "122"},
+        {"a left arrow glyph (code 27, Esc's), then z", Text("←z"), "122"},
+        {"an eighth note (code 13, Enter's), then z", Text("♪z"), "122"},
+        {"an inverse bullet (code 8, Backspace's), then z", Text("◘z"), "122"},
+        {"a section sign (code 21), then z", Text("§z"), "122"},
+        {"a house (code 127), then z", Text("⌂z"), "122"},
+        {"a C1 control in UTF-8, then z", Bytes("\xc2\x9b" "z"), "122"},
         {"Up in normal cursor mode", Bytes("\x1b[A"), "0 72"},
         {"Home of the Linux console", Bytes("\x1b[1~"), "0 71"},
         {"F1 of rxvt", Bytes("\x1b[11~"), "0 59"},
@@ -92,6 +100,22 @@ TEST(PlatformKeys, InACLocaleKeysBeyondAsciiKeepTheKeyboardGoing) {
     terminal.SendBytes("\xe9");  // é in Latin-1, which is not UTF-8
     terminal.SendText("z");
     ASSERT_TRUE(terminal.WaitForRow(KeyRow, "KEY 2: 122"));
+}
+
+// A terminal set to strip the eighth bit (`stty istrip`) would turn "Ã" (C3h 83h) into "C" and
+// Ctrl-C; the program reads 8-bit input while it runs and leaves the setting as it found it.
+TEST(PlatformKeys, WithStrippingSetBeforehandKeysArriveWhole) {
+    PtyTerminal terminal;
+    PtyOptions options = DriverOptions();
+    options.inputFlags = ISTRIP;
+    ASSERT_TRUE(StartDriver(terminal, options));
+    terminal.SendText("Ã");  // no code page 437 code: dropped, and no break
+    terminal.SendText("é");
+    ASSERT_TRUE(terminal.WaitForRow(KeyRow, "KEY 1: 130"));
+    terminal.SendText("q");
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_TRUE(terminal.TerminalRestored());  // ISTRIP among what it checks
 }
 
 TEST(PlatformKeys, KeysTypedDuringATonesDelayWaitTheirTurn) {

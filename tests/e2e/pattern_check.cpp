@@ -69,7 +69,7 @@ std::string PatternDifferences(const PtyTerminal& terminal, Look look, bool unic
                               shown.reverse == expected.reverse && shown.underline == expected.underline;
             if (glyphRight && coloursRight && flagsRight) continue;
             if (++count > 8) continue;
-            differences += "(" + std::to_string(column) + ", " + std::to_string(row) + ") code " +
+            differences += '(' + std::to_string(column) + ", " + std::to_string(row) + ") code " +
                            Hex(painted.character) + " attribute " + Hex(painted.attribute) + ": shows U+" +
                            Hex(int(glyph >> 8)) + Hex(int(glyph)) + " fg " + std::to_string(shown.foreground) +
                            " bg " + std::to_string(shown.background) + (shown.bold ? " bold" : "") +

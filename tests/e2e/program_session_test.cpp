@@ -1,6 +1,7 @@
 // Whole sessions with the real program that need no test file: what start-up leaves on the
 // screen, the Test command refused while nothing is loaded, an Open that finds nothing, and the
-// two ways a student leaves through Exit.
+// two ways a student leaves through Exit, and the signals the critical-error trap holds.
+#include <csignal>
 #include <string>
 
 #include "session_fixture.h"
@@ -165,6 +166,22 @@ TEST(ProgramSession, ExitClearsTheScreenEndsWithZeroAndGivesTheTerminalBack) {
         EXPECT_EQ(terminal.ScreenText(), std::string(25, '\n')) << terminal.Dump();
         EXPECT_TRUE(terminal.TerminalRestored());
     }
+}
+
+// The critical-error trap holds SIGPIPE and SIGXFSZ while the program runs: a write that would
+// raise them fails with a code instead, and the signals themselves end nothing.
+TEST(ProgramSession, SigpipeAndSigxfszLeaveTheProgramRunning) {
+    TempDirectory directory;
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartSession(terminal, directory));
+    terminal.Signal(SIGPIPE);
+    terminal.Signal(SIGXFSZ);
+    terminal.Pump(300);
+    ASSERT_FALSE(terminal.Ended()) << terminal.Dump();
+    ASSERT_TRUE(ChooseCommand(terminal, ExitPullDown));
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_TRUE(terminal.TerminalRestored());
 }
 
 }  // namespace

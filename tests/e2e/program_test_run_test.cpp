@@ -219,4 +219,39 @@ TEST(ProgramTestRun, ThreeRightOfFourRateSoSoAreLoggedAndThenWarned) {
     EXPECT_EQ(log.substr(earlier.size()), record);
 }
 
+// A typed character whose code page 437 code is a control is no key: the heart (3) would have
+// been Ctrl-C, which ends the program and loses the run.
+TEST(ProgramTestRun, AHeartTypedInTheNameIsDroppedAndTheRunGoesOn) {
+    TempDirectory directory;
+    directory.WriteFile("WORDLIST.TST", TestFileBytes({WordList[0]}));
+    directory.WriteFile(ScoreLogName, "");
+
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartSession(terminal, directory));
+    ASSERT_TRUE(ChooseCommand(terminal, OpenPullDown));
+    ASSERT_TRUE(terminal.WaitForTextAt(6, 23, "Name of file to open or create:"));
+    terminal.SendText("wordlist");
+    ASSERT_TRUE(terminal.WaitForTextAt(38, 23, "WORDLIST"));
+    terminal.SendKey(PtyKey::Enter);
+    ASSERT_TRUE(terminal.WaitUntil([&] { return PullDownClosed(terminal, OpenPullDown); }, "the bar after Open"));
+    ASSERT_TRUE(ChooseCommand(terminal, TestPullDown));
+    ASSERT_TRUE(terminal.WaitUntil([&] { return Picture(terminal, 10, 8, 60, 7) == NameBox; }, "the name box"));
+
+    terminal.SendText("I ♥ words");
+    ASSERT_TRUE(terminal.WaitForTextAt(12, 12, "I  words "));
+    EXPECT_FALSE(terminal.Ended());
+    terminal.SendKey(PtyKey::Enter);
+    ASSERT_TRUE(terminal.WaitForTextAt(3, 9, WordList[0].question));
+    terminal.SendText("2");
+    ASSERT_TRUE(terminal.WaitUntil([&] { return PullDownClosed(terminal, TestPullDown); }, "the bar after the run"));
+    std::string log = directory.ReadFile(ScoreLogName);
+    ASSERT_EQ(log.size(), size_t(ScoreRecordBytes));
+    EXPECT_EQ(log.substr(0, 41), std::string(1, char(40)) + Padded("I  words", 40));
+
+    ASSERT_TRUE(ChooseCommand(terminal, ExitPullDown));
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_TRUE(terminal.TerminalRestored());
+}
+
 }  // namespace

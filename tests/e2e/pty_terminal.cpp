@@ -201,6 +201,12 @@ testing::AssertionResult PtyTerminal::Start(const PtyOptions& options) {
     }
     SetCloseOnExec(master_);
     SetCloseOnExec(slave_);
+    if (options.inputFlags != 0) {
+        termios modes{};
+        tcgetattr(slave_, &modes);
+        modes.c_iflag |= options.inputFlags;
+        tcsetattr(slave_, TCSANOW, &modes);
+    }
     tcgetattr(slave_, &startTermios_);
 
     int outPipe[2] = {-1, -1};
@@ -236,8 +242,8 @@ testing::AssertionResult PtyTerminal::Start(const PtyOptions& options) {
         if (outPipe[1] >= 0) dup2(outPipe[1], 1);
         if (errPipe[1] >= 0) dup2(errPipe[1], 2);
         // A test runner that ignores or blocks signals must not pass that on.
-        for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD, SIGWINCH, SIGABRT, SIGXFSZ}) {
-            signal(s, SIG_DFL);
+        for (int s = 1; s < NSIG; ++s) {
+            if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
         }
         // Signal tests end programs with SIGABRT and the like: no core files in the test's directory.
         rlimit noCore{0, 0};

@@ -50,6 +50,7 @@ struct PtyOptions {
     std::string stdinFile;                 // stdin from this file (for example /dev/null) instead of the terminal
     bool stdoutToPipe = false;             // stdout into a pipe, read back by StandardOutput()
     bool stderrToPipe = false;             // stderr into a pipe, read back by StandardError()
+    tcflag_t inputFlags = 0;               // input modes set on the terminal before the start (ISTRIP: `stty istrip`)
 };
 
 // One cell as the terminal shows it.
@@ -144,8 +145,8 @@ public:
     int TermSignal() const;  // 0 unless a signal ended the program
     // After the end: the alternate screen was left, the cursor is visible, the cursor keys are
     // back in normal mode, and the line discipline (echo, canonical input, signals, CR
-    // translation, output processing) is as it was before the program started. A program killed
-    // without giving the terminal back fails this.
+    // translation, stripping, parity, output processing) is as it was before the program
+    // started. A program killed without giving the terminal back fails this.
     testing::AssertionResult TerminalRestored() const;
 
 private:

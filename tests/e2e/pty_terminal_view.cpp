@@ -16,10 +16,11 @@ namespace {
 // PC colour order to ANSI order and back: blue and red swap, cyan and brown swap.
 constexpr int AnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Line settings a program in raw mode changes and must put back.
-constexpr tcflag_t CheckedLocalFlags = ICANON | ECHO | ISIG | IEXTEN;
-constexpr tcflag_t CheckedInputFlags = ICRNL | IXON;
+// Line settings a program in raw mode changes and must put back: all that cfmakeraw changes.
+constexpr tcflag_t CheckedLocalFlags = ICANON | ECHO | ECHONL | ISIG | IEXTEN;
+constexpr tcflag_t CheckedInputFlags = ICRNL | IXON | IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR;
 constexpr tcflag_t CheckedOutputFlags = OPOST | ONLCR;
+constexpr tcflag_t CheckedControlFlags = CSIZE | PARENB;
 
 void AppendUtf8(std::string& out, char32_t c) {
     char bytes[4];
@@ -190,7 +191,10 @@ testing::AssertionResult PtyTerminal::TerminalRestored() const {
             faults += "echo, canonical input or signal keys were not put back; ";
         }
         if ((endTermios_.c_iflag & CheckedInputFlags) != (startTermios_.c_iflag & CheckedInputFlags)) {
-            faults += "CR translation or XON/XOFF were not put back; ";
+            faults += "CR translation, XON/XOFF, stripping or break handling were not put back; ";
+        }
+        if ((endTermios_.c_cflag & CheckedControlFlags) != (startTermios_.c_cflag & CheckedControlFlags)) {
+            faults += "the character size or parity was not put back; ";
         }
         if ((endTermios_.c_oflag & CheckedOutputFlags) != (startTermios_.c_oflag & CheckedOutputFlags)) {
             faults += "output processing was not put back; ";

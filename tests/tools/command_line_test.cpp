@@ -1,5 +1,7 @@
 // The built quillora-tool: subcommands, exit codes (0 done, 1 a file problem, 2 a usage error),
 // results on standard output and problems on standard error.
+#include <cstdlib>
+
 #include "tool_fixture.h"
 
 namespace {
@@ -41,7 +43,7 @@ TEST_F(CommandLineFixture, AFileProblemExitsWithOneAndSaysWhy) {
 
 TEST_F(CommandLineFixture, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> usages = {
-        {},       {"frobnicate"},         {"make"}, {"make", "a.csv", "b.csv"},
+        {},       {"--frobnicate"},       {"make"}, {"make", "a.csv", "b.csv"},
         {"show"}, {"scores", "--table"}, {"make", "a.csv", "-o"},
     };
     for (const auto& usage : usages) {
@@ -51,6 +53,35 @@ TEST_F(CommandLineFixture, UsageErrorsExitWithTwo) {
         EXPECT_NE(run.err.find("Run with --help for more information."), std::string::npos) << run.err;
     }
     EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(CommandLineFixture, AnUnknownCommandIsNamed) {
+    for (const char* word : {"bogus", "Make", "scores.csv"}) {
+        ToolRun run = RunTool({word, "lesson1.csv"});
+        EXPECT_EQ(run.status, 2) << word;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string("quillora-tool: unknown command '") + word + "'; see quillora-tool --help\n");
+    }
+    EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(CommandLineFixture, VersionOnStandardOutput) {
+    ToolRun run = RunTool({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "quillora-tool " QUILLORA_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// Help or a listing that cannot be written is a failure, said on stderr, never a silent 0.
+TEST_F(CommandLineFixture, AClosedStandardOutputFailsWithAMessage) {
+    WriteFileBytes("QUARB.SCR", ScoreRecordFor("Ann Lee", "LESSON1", "100.00"));
+    for (const char* arguments : {"--help", "--version", "scores"}) {
+        std::string command = std::string("exec '") + QUILLORA_TOOL_PATH + "' " + arguments + " >&- 2>err.txt";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << arguments;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << arguments;
+        EXPECT_EQ(ReadFileBytes("err.txt"), "quillora-tool: cannot write the output\n") << arguments;
+    }
 }
 
 TEST_F(CommandLineFixture, EverySubcommandHasItsHelp) {
@@ -74,7 +105,7 @@ TEST_F(CommandLineFixture, AWriteThatFailsHalfwayKeepsTheOldTest) {
     WriteFileBytes("old.csv", "old,a,b,c,d,1\n");
     ASSERT_EQ(RunTool({"make", "old.csv", "-o", "WORDS.TST"}).status, 0);
     std::string csv;
-    for (int i = 0; i < 20; ++i) csv += "q" + std::to_string(i) + ",a,b,c,d,2\n";
+    for (int i = 0; i < 20; ++i) csv += 'q' + std::to_string(i) + ",a,b,c,d,2\n";
     WriteFileBytes("new.csv", csv);
     ToolRun run = RunTool({"make", "new.csv", "-o", "WORDS.TST"}, 1000);  // 20 records need 3620 bytes
     EXPECT_EQ(run.status, 1);

@@ -97,7 +97,7 @@ TEST_F(MakeFixture, LengthsCountCodePage437CharactersNotUtf8Bytes) {
 
 TEST_F(MakeFixture, FiftyItemsAreTheMost) {
     std::string csv = "question,choice1,choice2,choice3,choice4,answer\n";
-    for (int i = 1; i <= 50; ++i) csv += "q" + std::to_string(i) + ",a,b,c,d," + std::to_string(1 + i % 4) + "\n";
+    for (int i = 1; i <= 50; ++i) csv += 'q' + std::to_string(i) + ",a,b,c,d," + std::to_string(1 + i % 4) + "\n";
     WriteFileBytes("fifty.csv", csv);
     Made made = Make("fifty.csv");
     ASSERT_EQ(made.status, 0) << made.err;

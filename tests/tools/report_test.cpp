@@ -238,7 +238,7 @@ TEST_F(ReportFixture, DamagedLinesAreReportedWithTheirLineAndLeftOut) {
 TEST_F(ReportFixture, RunsBeyondTheTestsAndStudentsItHasRoomForAreReportedAndLeftOut) {
     std::string journal = Header;
     for (size_t i = 0; i <= MostTests; ++i)
-        journal += Line("2026-12-01T10:00:00+01:00", "Ann", "T" + std::to_string(i), "1", "1");
+        journal += Line("2026-12-01T10:00:00+01:00", "Ann", 'T' + std::to_string(i), "1", "1");
     journal += Line("2026-12-01T10:00:00+01:00", "Ann", "T0", "1", "1");  // a test it has
     WriteFileBytes("QUARB.CSV", journal);
     ReportOptions options;

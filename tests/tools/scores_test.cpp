@@ -1,4 +1,5 @@
 // quillora-tool scores: the score log, record by record as the program appends them.
+#include <algorithm>
 #include <sstream>
 
 #include "commands.h"
@@ -99,6 +100,34 @@ TEST_F(ScoresFixture, AnEmptyLogAndNoLog) {
     EXPECT_EQ(listed.err,
               "none/QUARB.SCR: cannot read it: No such file or directory\n"
               "none/QUARB.SCR: results are kept only once `quillora-tool new-log` has created the log\n");
+}
+
+// The log is read in pieces of 64 KiB, which 62-byte records do not divide: records that lie
+// across the pieces' edges come out whole, in both listings, and a damaged one far down stops both.
+TEST_F(ScoresFixture, ALogLongerThanOneReadIsListedRecordForRecord) {
+    std::string log, csv = "student,test,kind,percentage\n", table = "Student  Test  Kind  Percent\n";
+    for (int i = 0; i < 2500; ++i) {
+        std::string name = "S" + std::to_string(10000 + i), test = "T" + std::to_string(i % 97);
+        log += ScoreRecordFor(name, test, " 50.00");
+        csv += name + "," + test + ",TST*,50.00\n";
+        table += name + "   " + test + std::string(4 - test.size(), ' ') + "  TST*    50.00\n";
+    }
+    WriteFileBytes("QUARB.SCR", log);
+    // Compared whole, but not printed whole: a difference would fill screens.
+    EXPECT_TRUE(Scores("QUARB.SCR", true).out == csv);
+    Listed listed = Scores("QUARB.SCR", false);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_TRUE(listed.out == table) << listed.out.substr(0, 200);
+
+    log[2200 * 62 + 50] = 5;  // record 2201's kind claims 5 of its 4 characters
+    WriteFileBytes("QUARB.SCR", log);
+    for (bool asCsv : {false, true}) {
+        listed = Scores("QUARB.SCR", asCsv);
+        EXPECT_EQ(listed.status, 1);
+        EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 2201);
+        EXPECT_EQ(listed.err, "QUARB.SCR: record 2201: the kind has the length byte 5, beyond its field of 4; "
+                              "records from 2201 on are not shown\n");
+    }
 }
 
 }  // namespace

@@ -110,10 +110,10 @@ TEST_F(TestChooserTest, NoEntriesWhenNothingMatches) {
 ╚══════════════════════════════════════════════════════════════════════╝
 )");
     AttributeLegend legend = {{0x0B, 'f'}, {0x0F, '.'}, {0x4F, 'E'}};
-    EXPECT_EQ(AttributeText(3, 11, 46, 11, legend), "f." + std::string(25, 'E') + std::string(17, '.') + "\n");
+    EXPECT_EQ(AttributeText(3, 11, 46, 11, legend), "f.EEEEEEEEEEEEEEEEEEEEEEEEE.................\n");
     EXPECT_EQ(AttributeText(3, 16, 20, 16, legend), "f....EEEEEEEEEE...\n");
     // The prompt in NormalText, the empty eight-cell field in Emphasis after it.
-    EXPECT_EQ(AttributeText(5, 23, 46, 23, legend), "." + std::string(32, '.') + std::string(8, 'E') + ".\n");
+    EXPECT_EQ(AttributeText(5, 23, 46, 23, legend), std::string(33, '.') + "EEEEEEEE.\n");
     EXPECT_EQ(CursorColumn(), 38);
     EXPECT_EQ(CursorRow(), 23);
 }
@@ -147,7 +147,7 @@ TEST_F(TestChooserTest, SevenNamesFiveToARow) {
 }
 
 TEST_F(TestChooserTest, PausesAfterFiftyNames) {
-    for (int i = 1; i <= 50; ++i) WriteTest("T" + std::to_string(i) + ".TST", 0);
+    for (int i = 1; i <= 50; ++i) WriteTest('T' + std::to_string(i) + ".TST", 0);
     std::vector<std::string> order = DirectoryOrder(directory);
     ASSERT_EQ(order.size(), 50u);
 
@@ -169,7 +169,7 @@ TEST_F(TestChooserTest, PausesAfterFiftyNames) {
 }
 
 TEST_F(TestChooserTest, FiftyFirstNameStartsTheNextPage) {
-    for (int i = 1; i <= 51; ++i) WriteTest("T" + std::to_string(i) + ".TST", 0);
+    for (int i = 1; i <= 51; ++i) WriteTest('T' + std::to_string(i) + ".TST", 0);
     std::vector<std::string> order = DirectoryOrder(directory);
     ASSERT_EQ(order.size(), 51u);
     FakeKeys({'x'});

@@ -16,6 +16,10 @@
 #include "listen_address.h"
 #include "qr_terminal.h"
 
+#ifndef QUILLORA_VERSION
+#error "the build gives the project's version as QUILLORA_VERSION"
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Serves one class in the browser: each student who opens the class address gets a "
                  "session of quillora of their own, in the class directory.",
                  "quillora-web"};
+    app.set_version_flag("--version", std::string("quillora-web ") + QUILLORA_VERSION);
     std::string classDirectory, listenText = "127.0.0.1:8080", programPath, webRootText;
     int maxSessions = 40, perAddress = 0;
     double idleMinutes = 30, handshakeSeconds = 10;

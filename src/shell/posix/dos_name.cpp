@@ -67,7 +67,9 @@ bool MatchesDosPattern(const char* pattern, const char* name) {
 const char* SplitPath(const char* path, std::string& directory) {
     const char* slash = std::strrchr(path, '/');
     if (slash == nullptr) {
-        directory = ".";
+        // Not `directory = "."`: GCC 12 at -O3 warns of an overlapping copy there, a false
+        // -Wrestrict.
+        directory.assign(1, '.');
         return path;
     }
     directory.assign(path, slash == path ? 1 : size_t(slash - path));

@@ -9,5 +9,6 @@
 #include "text/utf8.h"
 
 // Fills bytes with the key's bytes and returns how many there are (0 to 2). A character code
-// page 437 lacks, a function key the PC had not, NUL and the resize event give 0.
+// page 437 lacks, a character beyond ASCII whose code is a control (0-31, 127), a function key
+// the PC had not, NUL and the resize event give 0.
 int PcKeyBytes(bool functionKey, uint32_t value, uint8_t bytes[2]);

@@ -14,15 +14,42 @@ bool CursesRunning = false;
 
 namespace {
 
-constexpr int GuardedSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-constexpr int GuardedCount = int(sizeof GuardedSignals / sizeof GuardedSignals[0]);
+// Every signal whose default action ends the process, SIGKILL aside (it cannot be caught), and
+// the real-time signals besides (GuardTerminal adds them: their numbers are known only when the
+// program runs). SIGXFSZ and SIGPIPE belong here too: the critical-error trap takes them over
+// while it is in, and puts this guard back when it is removed, so before and after it they end
+// the program with the terminal given back like the others.
+constexpr int GuardedSignals[] = {
+    SIGHUP,    // the terminal went away
+    SIGINT,    // Ctrl-C arrives as a key in raw mode; this is one sent by kill
+    SIGQUIT,
+    SIGILL,
+    SIGTRAP,
+    SIGABRT,
+    SIGBUS,
+    SIGFPE,
+    SIGUSR1,
+    SIGSEGV,
+    SIGUSR2,
+    SIGPIPE,
+    SIGALRM,
+    SIGTERM,
+    SIGSTKFLT,
+    SIGXCPU,   // past the CPU time limit
+    SIGXFSZ,   // past the file size limit
+    SIGVTALRM,
+    SIGPROF,
+    SIGIO,
+    SIGPWR,
+    SIGSYS,
+};
 
-struct sigaction PreviousActions[GuardedCount];  // set by GuardTerminal, read by RestoreFromSignal
-termios SavedModes;                               // set by GuardTerminal, read by RestoreFromSignal
-bool ModesSaved = false;                          // set by GuardTerminal, read by RestoreFromSignal
-char RestoreSequence[512];                        // set by PrepareSignalRestore, read by RestoreFromSignal
-int RestoreLength = 0;                            // set by PrepareSignalRestore, read by RestoreFromSignal
-volatile sig_atomic_t FullScreen = 0;             // set by PrepareSignalRestore and RestoreTerminal, read by RestoreFromSignal
+struct sigaction PreviousActions[NSIG];           // by number; set by GuardTerminal, read by GiveTerminalBack
+termios SavedModes;                               // set by GuardTerminal, read by GiveTerminalBack, RestoreTerminal
+bool ModesSaved = false;                          // set by GuardTerminal, read by GiveTerminalBack, RestoreTerminal
+char RestoreSequence[512];                        // set by PrepareSignalRestore, read by GiveTerminalBack
+int RestoreLength = 0;                            // set by PrepareSignalRestore, read by GiveTerminalBack
+volatile sig_atomic_t FullScreen = 0;             // set by PrepareSignalRestore, RestoreTerminal; read by handlers
 
 // Appends a terminfo string without its padding marks ("$<2>", "$<5*/>"), which are delays a
 // terminal of today does not need and would otherwise show as text.
@@ -42,11 +69,14 @@ void AppendCapability(const char* name) {
     }
 }
 
+// The faults the processor raises when an instruction cannot go on: returning from the handler
+// runs the instruction again.
 bool IsFault(int signalNumber) {
     return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGFPE || signalNumber == SIGILL;
 }
 
-void RestoreFromSignal(int signalNumber, siginfo_t* info, void*) {
+// Writes what leaves the full screen, puts back the modes and the signal's earlier disposition.
+void GiveTerminalBack(int signalNumber) {
     if (FullScreen) {
         std::atomic_signal_fence(std::memory_order_acquire);
         FullScreen = 0;
@@ -56,12 +86,38 @@ void RestoreFromSignal(int signalNumber, siginfo_t* info, void*) {
     // Whatever the moment: newterm changes the modes before it returns, and putting back the
     // modes saved at the start does no harm before that or after endwin.
     if (ModesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
-    for (int i = 0; i < GuardedCount; ++i) {
-        if (GuardedSignals[i] == signalNumber) sigaction(signalNumber, &PreviousActions[i], nullptr);
+    sigaction(signalNumber, &PreviousActions[signalNumber], nullptr);
+}
+
+// A signal that is not a fault is raised again, and is delivered to the earlier disposition once
+// this returns. A plain handler, so that the critical-error vector, which keeps plain handlers,
+// can take it off SIGXFSZ and SIGPIPE and put it back.
+void RestoreFromSignal(int signalNumber) {
+    GiveTerminalBack(signalNumber);
+    raise(signalNumber);
+}
+
+// A fault the processor raised happens again on return and meets the earlier disposition; one
+// sent by kill or raise is raised again.
+void RestoreFromFault(int signalNumber, siginfo_t* info, void*) {
+    GiveTerminalBack(signalNumber);
+    if (info == nullptr || info->si_code <= 0) raise(signalNumber);
+}
+
+// Installs the guard on the signal, unless whoever started the program had it ignored (nohup).
+void Guard(int signalNumber) {
+    sigaction(signalNumber, nullptr, &PreviousActions[signalNumber]);
+    const struct sigaction& previous = PreviousActions[signalNumber];
+    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    if (IsFault(signalNumber)) {
+        action.sa_sigaction = RestoreFromFault;
+        action.sa_flags = SA_SIGINFO;
+    } else {
+        action.sa_handler = RestoreFromSignal;
     }
-    // A fault the processor raised happens again on return and meets the old disposition; any
-    // other signal is raised again and is delivered to that disposition once this returns.
-    if (!IsFault(signalNumber) || info == nullptr || info->si_code <= 0) raise(signalNumber);
+    sigfillset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
 }
 
 void RestoreAtExit() { RestoreTerminal(); }
@@ -70,16 +126,8 @@ void RestoreAtExit() { RestoreTerminal(); }
 
 void GuardTerminal() {
     ModesSaved = tcgetattr(STDIN_FILENO, &SavedModes) == 0;
-    struct sigaction action {};
-    action.sa_sigaction = RestoreFromSignal;
-    action.sa_flags = SA_SIGINFO;
-    sigfillset(&action.sa_mask);
-    for (int i = 0; i < GuardedCount; ++i) {
-        sigaction(GuardedSignals[i], nullptr, &PreviousActions[i]);
-        // A signal ignored by whoever started the program (nohup) stays ignored.
-        if (!(PreviousActions[i].sa_flags & SA_SIGINFO) && PreviousActions[i].sa_handler == SIG_IGN) continue;
-        sigaction(GuardedSignals[i], &action, nullptr);
-    }
+    for (int signalNumber : GuardedSignals) Guard(signalNumber);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) Guard(signalNumber);
     std::atexit(RestoreAtExit);
 }
 
@@ -99,6 +147,9 @@ void RestoreTerminal() {
         CursesRunning = false;
         endwin();
     }
+    // endwin puts back the modes ncurses found, which the start had let 8 bits through; the
+    // terminal's own are the ones saved before.
+    if (ModesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
     // Only now: a signal that comes while endwin is at work still gives the terminal back.
     FullScreen = 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Giving the terminal back in its normal mode on every way out: Halt, exit, Ctrl-Break, the end
-// of input, and the signals that end the program (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT and
-// the faults). A signal handler may not call ncurses, so it writes sequences prepared at start
-// and puts back the terminal modes saved before ncurses changed them.
+// of input, and every signal whose default action ends the program (SIGKILL aside). A signal
+// handler may not call ncurses, so it writes sequences prepared at start and puts back the
+// terminal modes saved before ncurses changed them.
 
 extern bool CursesRunning;  // set by StartConsole and RestoreTerminal, read by Halt and RestoreTerminal
 

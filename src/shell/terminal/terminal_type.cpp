@@ -14,3 +14,13 @@ bool TerminalTypeKnown(const char* type) {
     del_curterm(cur_term);  // newterm sets the terminal up again, for its own screen
     return true;
 }
+
+bool TerminalLacksCursorAddressing(const char* type) {
+    int status = 0;
+    if (setupterm(type, STDOUT_FILENO, &status) != OK) return false;  // unknown: said elsewhere
+    // tigetstr gives NULL for an absent capability and (char*)-1 for a name that is no string.
+    const char* moveCursor = tigetstr("cup");
+    bool lacking = moveCursor == nullptr || moveCursor == reinterpret_cast<const char*>(-1);
+    del_curterm(cur_term);
+    return lacking;
+}

@@ -1,0 +1,119 @@
+// The real key input: any bytes typed into a pseudo-terminal that the console (ncurses in raw
+// mode, our UTF-8 decoder, the key queue) reads as the program does, through KeyPending and
+// ReadKey. Ctrl-C (03h) itself is left out, as it ends the program by design; any other input
+// that ended it (a character taken for Ctrl-C) fails. Checked besides: after a 0 comes one of
+// the PC's scan codes, and no more control codes arrive than control bytes were typed (a
+// character beyond ASCII never gives one).
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_support.h"
+#include "shell/console.h"
+#include "shell/terminal/ncurses_wide.h"
+
+namespace {
+
+constexpr size_t MostBytes = 1024;  // well inside the terminal's input buffer in raw mode
+constexpr uint8_t BreakKey = 3;
+constexpr uint8_t ScanCodes[] = {0x48, 0x50, 0x4B, 0x4D, 0x47, 0x4F, 0x49, 0x51, 0x52, 0x53, 0x0F,
+                                 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44};
+
+int Master = -1;  // set by LLVMFuzzerInitialize: our side of the terminal
+
+// Reads away what the console wrote, so that its writes never wait for room.
+void DrainOutput() {
+    char buffer[65536];
+    while (read(Master, buffer, sizeof buffer) > 0) {
+    }
+}
+
+int BytesWaiting() {
+    int count = 0;
+    return ioctl(STDIN_FILENO, FIONREAD, &count) == 0 ? count : 0;
+}
+
+bool IsScanCode(uint8_t code) {
+    for (uint8_t scan : ScanCodes)
+        if (scan == code) return true;
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int slave = -1;
+    if (openpty(&Master, &slave, nullptr, nullptr, &size) != 0) {
+        std::perror("fuzz: openpty");
+        std::abort();
+    }
+    fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    close(slave);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    // The console guards every signal that ends a program; libFuzzer and the sanitizers need
+    // theirs (the timeout's SIGALRM, the crash reports), and install them only where none is.
+    static struct sigaction before[NSIG];
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
+        sigaction(signalNumber, nullptr, &before[signalNumber]);
+    StartConsole();
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        if (signalNumber != SIGKILL && signalNumber != SIGSTOP) sigaction(signalNumber, &before[signalNumber], nullptr);
+    }
+    // Every input is typed whole before it is read: a lone Esc at its end need not wait 25 ms.
+    set_escdelay(1);
+    DrainOutput();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string typed(reinterpret_cast<const char*>(data), size < MostBytes ? size : MostBytes);
+    int controlBytes = 0;
+    for (char& byte : typed) {
+        if (uint8_t(byte) == BreakKey) byte = 'c';
+        if (uint8_t(byte) < 32 || uint8_t(byte) == 127) ++controlBytes;
+    }
+    size_t written = 0;
+    while (written < typed.size()) {
+        ssize_t n = write(Master, typed.data() + written, typed.size() - written);
+        if (n <= 0) FuzzCheckFailed("cannot type into the terminal");
+        written += size_t(n);
+    }
+    // The terminal hands the bytes on a moment later; wait until they are there (or 50 ms).
+    for (int wait = 0; wait < 1000 && BytesWaiting() < int(typed.size()); ++wait) usleep(50);
+
+    int controlKeys = 0;
+    bool scanCodeNext = false;
+    for (int rounds = 0; rounds < 4; ++rounds) {
+        while (KeyPending()) {
+            uint8_t key = ReadKey();
+            if (scanCodeNext) {
+                if (!IsScanCode(key)) FuzzCheckFailed("a 0 followed by something that is no scan code");
+                scanCodeNext = false;
+            } else if (key == 0) {
+                scanCodeNext = true;
+            } else if (key < 32 || key == 127) {
+                ++controlKeys;
+            }
+            DrainOutput();
+        }
+        DrainOutput();
+        if (BytesWaiting() == 0) break;
+        usleep(100);
+    }
+    if (scanCodeNext) FuzzCheckFailed("a 0 without its scan code");
+    if (controlKeys > controlBytes) FuzzCheckFailed("more control codes came than control bytes were typed", typed);
+    return 0;
+}

@@ -1,0 +1,63 @@
+// The key decoder on its own: the terminal's bytes put together as UTF-8, one at a time, and
+// each character or function key turned into the PC's key bytes. Checked: a character is made
+// of exactly the bytes that encode it; a control code (0-31, 127) comes only from a single
+// ASCII byte, the key itself, never from a character beyond ASCII; a character beyond ASCII
+// gives the code whose glyph it is; an extended key is 0 and a scan code.
+// Input: byte 0 chooses whether FEh introduces a function key (its value from the next byte).
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "shell/terminal/key_map.h"
+#include "shell/terminal/ncurses_wide.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
+
+namespace {
+
+void CheckKey(bool functionKey, uint32_t value, int count, const uint8_t bytes[2]) {
+    if (count < 0 || count > 2) FuzzCheckFailed("a key of more than two bytes");
+    if (count == 2 && bytes[0] != 0) FuzzCheckFailed("two bytes that are not 0 and a scan code");
+    if (count == 2 && !functionKey) FuzzCheckFailed("a character gave an extended key");
+    if (count == 1 && bytes[0] == 0) FuzzCheckFailed("a lone 0, which reads as half an extended key");
+    if (functionKey || count == 0) return;
+    uint8_t code = bytes[0];
+    bool control = code < 32 || code == 127;
+    if (control && value >= 128) FuzzCheckFailed("a character beyond ASCII gave a control code");
+    if (value >= 128 && Cp437ToUnicode(code) != char32_t(value)) FuzzCheckFailed("a character gave another's code");
+    if (value < 128 && value != 127 && code != value) FuzzCheckFailed("an ASCII key changed its code");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    bool functionKeys = (data[0] & 1) != 0;
+    Utf8Input input{};
+    std::string pending;  // the bytes of the character being put together
+    for (size_t i = 1; i < size; ++i) {
+        uint8_t bytes[2] = {0xEE, 0xEE};
+        if (functionKeys && data[i] == 0xFE && i + 1 < size) {
+            uint32_t key = uint32_t(KEY_MIN + data[++i] * 2);
+            ForgetUtf8Input(input);
+            pending.clear();
+            CheckKey(true, key, PcKeyBytes(true, key, bytes), bytes);
+            continue;
+        }
+        if (input.missing == 0) pending.clear();
+        pending += char(data[i]);
+        char32_t character = 0;
+        if (!TakeUtf8Byte(input, data[i], character)) {
+            if (input.missing == 0) pending.clear();
+            continue;
+        }
+        char encoded[4];
+        int length = EncodeUtf8(character, encoded);
+        if (pending.size() < size_t(length) || pending.compare(pending.size() - size_t(length), size_t(length),
+                                                              std::string(encoded, size_t(length))) != 0)
+            FuzzCheckFailed("a character was put together from bytes that do not encode it", pending);
+        pending.clear();
+        CheckKey(false, uint32_t(character), PcKeyBytes(false, uint32_t(character), bytes), bytes);
+    }
+    return 0;
+}
