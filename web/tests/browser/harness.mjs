@@ -42,6 +42,8 @@ export async function startServer(classDir, extraArgs = []) {
   const program = extraArgs.includes('--program') ? [] : ['--program', Paths.program];
   const child = spawn(Paths.server, ['--class', classDir, '--listen', '127.0.0.1:0', ...program, ...extraArgs],
     { stdio: ['ignore', 'pipe', 'inherit'] });
+  // A test that dies before its own stop must not leave its server (and programs) running.
+  process.on('exit', () => { if (child.exitCode === null) child.kill('SIGTERM'); });
   const lines = [];
   const waiters = [];
   readline.createInterface({ input: child.stdout }).on('line', (line) => {
