@@ -1,7 +1,8 @@
 # A thin front over CMake. `make check` and `make demo` first install what is missing.
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
             libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time passwd util-linux \
-            clang libclang-rt-14-dev gzip dpkg-dev file lintian groff-base man-db
+            clang libclang-rt-14-dev gzip dpkg-dev file lintian groff-base man-db \
+            libboost-dev libqrencode-dev fonts-dejavu-core nodejs
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 # The sanitizer build uses clang, so that every check sees both compilers.
@@ -17,7 +18,7 @@ PREFIX ?= /usr/local
 # read-only relocations bound at start).
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 
-.PHONY: all deps build asan fuzz-build fuzz check unit e2e bench demo install package check-package clean
+.PHONY: all deps npm build asan fuzz-build fuzz check unit e2e web bench bench-web demo install package check-package clean
 
 all: build
 
@@ -36,11 +37,19 @@ deps:
 	  fi; \
 	fi
 
-build: deps
+# npm comes with nodejs from some sources and as a package of its own from Debian's.
+npm: deps
+	@command -v npm >/dev/null 2>&1 || { \
+	  if [ "$$(id -u)" = 0 ]; then DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm; \
+	  else echo "npm is missing. Install it with:"; echo "  sudo apt-get install -y npm"; exit 1; fi; }
+
+# The build runs `npm ci` from web/package-lock.json for the page's xterm.js and the browser
+# tests' puppeteer-core.
+build: deps npm
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
-asan: deps
+asan: deps npm
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCMAKE_BUILD_TYPE=Debug \
 	  -DQUILLORA_SANITIZE=ON -DQUILLORA_E2E=OFF -DQUILLORA_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -48,7 +57,7 @@ asan: deps
 # The libFuzzer targets of fuzz/, with clang (g++ has no libFuzzer), ASan and UBSan.
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DQUILLORA_FUZZ=ON -DQUILLORA_TESTS=OFF -DQUILLORA_E2E=OFF -DQUILLORA_WERROR=$(WERROR)
+	  -DQUILLORA_FUZZ=ON -DQUILLORA_TESTS=OFF -DQUILLORA_E2E=OFF -DQUILLORA_WEB=OFF -DQUILLORA_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 # Each target fuzzes for 5 minutes, all at once; what they find is in $(FUZZ_BUILD)/fuzz/work/.
@@ -70,11 +79,19 @@ unit: build
 e2e: build
 	ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
 
+web: build
+	ctest --test-dir $(BUILD) -L web --output-on-failure -j $(JOBS)
+
+# 50 students at once taking a 20-item test through quillora-web: a benchmark, never in check.
+bench-web: build
+	$(BUILD)/web/bench/web_load_run 50
+
 # Measurements for a person to read, never pass or fail (see README, Performance): the program
-# against a pty echo, then the report over a large journal.
+# against a pty echo, the report over a large journal, 50 students through quillora-web.
 bench: build
 	$(BUILD)/bench/quillora_bench
 	bench/report_journal.sh $(BUILD)/quillora-tool
+	$(BUILD)/web/bench/web_load_run 50
 
 demo: build
 	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
@@ -82,7 +99,7 @@ demo: build
 	$(BUILD)/quillora-tool new-log $(BUILD)/demo/QUARB.SCR
 	cd $(BUILD)/demo && ../quillora
 
-install: deps
+install: deps npm
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_WERROR=$(WERROR) \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j $(JOBS)
@@ -90,7 +107,7 @@ install: deps
 
 # The Debian package, quillora_<version>_<arch>.deb in $(PACKAGE_BUILD): a Release build for
 # /usr without the tests, with Debian's compiler and linker flags.
-package: deps
+package: deps npm
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DQUILLORA_TESTS=OFF -DQUILLORA_WERROR=$(WERROR) \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) --get CXXFLAGS) $$($(DEB_FLAGS) --get CPPFLAGS)" \

@@ -16,7 +16,11 @@ the 181-byte test records and the 62-byte score records of the MS-DOS
 program it follows.
 
 The teacher's tool, quillora-tool, makes test files from a spreadsheet's
-CSV, shows them back, and shows the score log. Sample tests are included.")
+CSV, shows them back, and shows the score log. Sample tests are included.
+
+quillora-web serves a class in the browser: each student who opens the
+class address gets a session of the program of their own, drawn in the
+page by a terminal emulator.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 # Directories 0755 whatever the umask of the one who builds (Debian wants exactly that).

@@ -112,11 +112,19 @@ expect_run "quillora --version" 0 "^quillora $version\$" "$root$program" --versi
 expect_run "quillora --help" 0 '^Usage: quillora' "$root$program" --help
 expect_run "quillora-tool --version" 0 "^quillora-tool $version\$" "$root$tool" --version
 expect_run "quillora-tool --help" 0 'Usage: quillora-tool' "$root$tool" --help
+web=$(path_of '/bin/quillora-web$')
+if [ -n "$web" ]; then
+  expect_run "quillora-web --version" 0 "^quillora-web $version\$" "$root$web" --version
+  expect_run "quillora-web --help" 0 'Usage: quillora-web' "$root$web" --help
+  for file in index.html page.js page.css xterm.js xterm.css quillora-mono.ttf; do
+    [ -n "$(path_of "/share/quillora/web/$file\$")" ] || fail "the package does not carry the page file $file"
+  done
+fi
 expect_run "quillora-tool show on an installed sample test" 0 '^question,choice1,choice2,choice3,choice4,answer' \
   "$root$tool" show "$root$examples/COMMON.TST"
 
 # Both manual pages, installed compressed, render under groff's strictest warnings and man -l.
-for page in quillora.1.gz quillora-tool.1.gz; do
+for page in quillora.1.gz quillora-tool.1.gz ${web:+quillora-web.1.gz}; do
   installed=$(path_of "/man1/$page\$")
   if [ -z "$installed" ]; then
     fail "the package does not install the manual page $page"

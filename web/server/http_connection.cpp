@@ -1,0 +1,146 @@
+#include "http_connection.h"
+
+#include <boost/beast/websocket.hpp>
+
+#include "origin_check.h"
+#include "request_route.h"
+#include "teacher_log.h"
+#include "tty_session.h"
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+// The page asks for nothing but its own files and its own socket; the browser is told so.
+constexpr const char* ContentPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self'; "
+    "connect-src 'self'; img-src 'self' data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+constexpr const char* WrongCodePage =
+    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Not this class</title></head>"
+    "<body><h1>Not this class</h1><p>This address does not lead to a class. "
+    "Ask your teacher for the class address.</p></body></html>\n";
+
+void AddCommonHeaders(http::response<http::string_body>& response) {
+    response.set(http::field::server, "quillora-web");
+    response.set(http::field::cache_control, "no-store");
+    response.set("Content-Security-Policy", ContentPolicy);
+    response.set("X-Content-Type-Options", "nosniff");
+    response.set("Referrer-Policy", "no-referrer");
+}
+
+std::string DescribeRemote(const beast::tcp_stream& stream) {
+    beast::error_code error;
+    auto remote = stream.socket().remote_endpoint(error);
+    return error ? std::string("unknown address") : remote.address().to_string();
+}
+
+}  // namespace
+
+HttpConnection::HttpConnection(ServerContext& server, boost::asio::ip::tcp::socket&& socket)
+    : server_(server), stream_(std::move(socket)), buffer_(MaxHeaderBytes + MaxBodyBytes),
+      address_(DescribeRemote(stream_)) {
+    ++server_.openHttpConnections;
+}
+
+HttpConnection::~HttpConnection() { --server_.openHttpConnections; }
+
+void HttpConnection::ReadRequest() {
+    parser_.emplace();
+    parser_->header_limit(MaxHeaderBytes);
+    parser_->body_limit(MaxBodyBytes);
+    // The whole request must come within the limit, so a client that sends nothing, or one
+    // byte now and then, loses its connection.
+    stream_.expires_after(server_.settings.handshakeLimit);
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (error == http::error::header_limit || error == http::error::body_limit ||
+            error == http::error::buffer_overflow) {
+            auto response = std::make_shared<Response>(http::status::request_header_fields_too_large, 11);
+            AddCommonHeaders(*response);
+            response->set(http::field::content_type, "text/plain; charset=utf-8");
+            response->body() = "The request is too large.\n";
+            response->keep_alive(false);
+            response->prepare_payload();
+            return self->Send(response);
+        }
+        if (error) {
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+            return;
+        }
+        self->HandleRequest(self->parser_->release());
+    });
+}
+
+void HttpConnection::HandleRequest(Request request) {
+    Route route = RouteRequest(request.target(), server_.settings.classCode);
+    if (route.kind == RouteKind::WrongCode) {
+        auto response = std::make_shared<Response>(http::status::forbidden, request.version());
+        AddCommonHeaders(*response);
+        response->set(http::field::content_type, "text/html; charset=utf-8");
+        response->body() = WrongCodePage;
+        response->keep_alive(request.keep_alive());
+        response->prepare_payload();
+        return Send(response);
+    }
+    if (route.kind == RouteKind::NotFound) return SendPlain(request, http::status::not_found, "Not found.\n");
+    if (request.method() != http::verb::get && request.method() != http::verb::head)
+        return SendPlain(request, http::status::method_not_allowed, "Only GET is served here.\n");
+
+    if (route.kind == RouteKind::AddSlash) {
+        auto response = std::make_shared<Response>(http::status::moved_permanently, request.version());
+        AddCommonHeaders(*response);
+        response->set(http::field::location, "/" + server_.settings.classCode + "/");
+        response->keep_alive(request.keep_alive());
+        response->prepare_payload();
+        return Send(response);
+    }
+    if (route.kind == RouteKind::Terminal) {
+        if (!beast::websocket::is_upgrade(request))
+            return SendPlain(request, http::status::bad_request, "This address is the page's WebSocket.\n");
+        if (!OriginMatchesHost(request[http::field::origin], request[http::field::host])) {
+            LogLine(address_ + "  refused: a page from another origin (" +
+                    std::string(request[http::field::origin].substr(0, 100)) + ")");
+            return SendPlain(request, http::status::forbidden, "Sessions start only from the class page.\n");
+        }
+        stream_.expires_never();
+        std::make_shared<TtySession>(server_, std::move(stream_), address_)->Start(std::move(request));
+        return;
+    }
+
+    const PageFile& file = server_.settings.pageFiles.find(route.fileName)->second;
+    auto response = std::make_shared<Response>(http::status::ok, request.version());
+    AddCommonHeaders(*response);
+    response->set(http::field::content_type, file.contentType);
+    response->keep_alive(request.keep_alive());
+    if (request.method() == http::verb::head) response->content_length(file.body.size());
+    else {
+        response->body() = file.body;
+        response->prepare_payload();
+    }
+    Send(response);
+}
+
+void HttpConnection::SendPlain(const Request& request, http::status status, const std::string& text) {
+    auto response = std::make_shared<Response>(status, request.version());
+    AddCommonHeaders(*response);
+    response->set(http::field::content_type, "text/plain; charset=utf-8");
+    response->body() = text;
+    response->keep_alive(request.keep_alive());
+    response->prepare_payload();
+    Send(response);
+}
+
+void HttpConnection::Send(std::shared_ptr<Response> response) {
+    stream_.expires_after(server_.settings.handshakeLimit);
+    http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code error,
+                                                                                std::size_t) {
+        if (error || !response->keep_alive()) {
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+            return;
+        }
+        self->ReadRequest();
+    });
+}

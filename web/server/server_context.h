@@ -1,0 +1,49 @@
+#pragma once
+// What every connection of one class server shares: the teacher's settings, the page, the
+// session count, the child reaper and the sessions that run.
+#include <boost/asio/io_context.hpp>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "child_reaper.h"
+#include "page_files.h"
+#include "session_limits.h"
+
+class TtySession;
+
+struct ServerSettings {
+    std::string classDirectory;  // absolute; the program's working directory
+    std::string program;         // absolute path of the one program the server runs
+    std::string classCode;
+    std::chrono::milliseconds idleLimit{30 * 60 * 1000};
+    std::chrono::milliseconds handshakeLimit{10 * 1000};
+    int maxSessions = 40;
+    int perAddress = 0;
+    PageFiles pageFiles;
+};
+
+// Bounds on what a browser may send; past them the request or the connection is refused.
+inline constexpr std::size_t MaxHeaderBytes = 8 * 1024;
+inline constexpr std::size_t MaxBodyBytes = 1024;
+inline constexpr std::size_t MaxMessageBytes = 16 * 1024;
+
+// Connections that have not become sessions, at most: enough for a class loading its pages at
+// once, few enough that slow or silent clients cannot use up the server's descriptors.
+inline int MaxHttpConnections(const ServerSettings& settings) { return 4 * settings.maxSessions + 64; }
+
+struct ServerContext {
+    ServerContext(boost::asio::io_context& context, ServerSettings given)
+        : io(context), settings(std::move(given)), limits(settings.maxSessions, settings.perAddress),
+          reaper(context) {}
+
+    boost::asio::io_context& io;
+    ServerSettings settings;
+    SessionLimits limits;
+    ChildReaper reaper;
+    unsigned long nextSessionNumber = 1;
+    int openHttpConnections = 0;  // connections not (yet) sessions: each is bounded in time
+    std::map<unsigned long, std::weak_ptr<TtySession>> liveSessions;  // by session number
+    bool stopping = false;
+};

@@ -1,0 +1,147 @@
+// What the browser tests share: a class directory with the sample tests, a quillora-web server
+// on a free port, Debian's chromium driven by puppeteer-core, and the screen read back from
+// xterm.js's own buffer.
+import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: run these tests through ctest`);
+  return value;
+}
+
+export const Paths = {
+  server: required('QUILLORA_WEB_SERVER'),
+  program: required('QUILLORA_PROGRAM'),
+  tool: required('QUILLORA_TOOL'),
+  examples: required('QUILLORA_EXAMPLES'),
+  npm: required('QUILLORA_WEB_NPM_DIR'),
+  output: required('QUILLORA_WEB_OUTPUT'),
+  vtermScreen: required('QUILLORA_VTERM_SCREEN'),
+};
+
+const requireFromNpm = createRequire(path.join(Paths.npm, 'package.json'));
+const puppeteer = requireFromNpm('puppeteer-core');
+
+// A fresh class directory with the sample tests and an empty score log.
+export function makeClassDirectory() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillora-web-class-'));
+  for (const name of fs.readdirSync(Paths.examples))
+    if (name.endsWith('.TST')) fs.copyFileSync(path.join(Paths.examples, name), path.join(dir, name));
+  fs.writeFileSync(path.join(dir, 'QUARB.SCR'), Buffer.alloc(0), { mode: 0o644 });
+  return dir;
+}
+
+// Starts quillora-web on a free port with the program under test (unless extraArgs names
+// another); resolves once it has printed its class address.
+export async function startServer(classDir, extraArgs = []) {
+  const program = extraArgs.includes('--program') ? [] : ['--program', Paths.program];
+  const child = spawn(Paths.server, ['--class', classDir, '--listen', '127.0.0.1:0', ...program, ...extraArgs],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  // A test that dies before its own stop must not leave its server (and programs) running.
+  process.on('exit', () => { if (child.exitCode === null) child.kill('SIGTERM'); });
+  const lines = [];
+  const waiters = [];
+  readline.createInterface({ input: child.stdout }).on('line', (line) => {
+    lines.push(line);
+    for (const waiter of [...waiters]) if (waiter.pattern.test(line)) waiter.resolve(line);
+  });
+  const server = {
+    child,
+    lines,
+    url: null,
+    // Resolves with the first line (already printed or still to come) that matches pattern.
+    waitForLine(pattern, timeoutMs = 15000) {
+      const seen = lines.find((line) => pattern.test(line));
+      if (seen) return Promise.resolve(seen);
+      return new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no line matching ${pattern}; got:\n${lines.join('\n')}`)), timeoutMs);
+        waiters.push({ pattern, resolve: (line) => { clearTimeout(timer); resolve(line); } });
+      });
+    },
+    async stop() {
+      if (child.exitCode !== null) return child.exitCode;
+      const exited = new Promise((resolve) => child.once('exit', (code) => resolve(code)));
+      child.kill('SIGTERM');
+      return exited;
+    },
+  };
+  const addressLine = await server.waitForLine(/^Class address: /);
+  server.url = addressLine.replace('Class address: ', '').trim();
+  return server;
+}
+
+// chromium with nothing that reaches out: no network services, no sync, a fresh profile.
+export async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quillora-web-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--disable-default-apps', '--mute-audio', `--user-data-dir=${profile}`, '--window-size=1100,700'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: findOnPath('chromium'), headless: true, args,
+    defaultViewport: { width: 1100, height: 700 },
+  });
+  browser.on('disconnected', () => {
+    // chromium's helpers may still be writing into the profile for a moment.
+    setTimeout(() => fs.rm(profile, { recursive: true, force: true, maxRetries: 5 }, () => {}), 500);
+  });
+  return browser;
+}
+
+function findOnPath(name) {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const candidate = path.join(dir, name);
+    try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch { /* next */ }
+  }
+  throw new Error(`${name} is not on PATH (Debian package chromium)`);
+}
+
+// The 25 rows of the terminal as text, read from xterm.js's active buffer.
+export function readScreen(page) {
+  return page.evaluate(() => {
+    const buffer = window.quillora.terminal.buffer.active;
+    const rows = [];
+    for (let y = 0; y < 25; y++) rows.push(buffer.getLine(buffer.viewportY + y).translateToString(false));
+    return rows;
+  });
+}
+
+// Waits until some row holds text; returns the screen then.
+export async function waitForText(page, text, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  let rows = [];
+  while (Date.now() < deadline) {
+    rows = await readScreen(page);
+    if (rows.some((row) => row.includes(text))) return rows;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`"${text}" did not appear; the screen was:\n${rows.join('\n')}`);
+}
+
+// Types keys as a person would, one after another.
+export async function typeKeys(page, keys) {
+  for (const key of keys) {
+    if (key.length === 1) await page.keyboard.type(key);
+    else await page.keyboard.press(key);
+    await new Promise((resolve) => setTimeout(resolve, 30));
+  }
+}
+
+// True while a process of that id exists (a zombie counts: it has not been collected).
+export function processExists(pid) {
+  return fs.existsSync(`/proc/${pid}`);
+}
+
+export async function waitUntil(predicate, timeoutMs, what) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (await predicate()) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
