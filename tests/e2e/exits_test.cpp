@@ -59,8 +59,8 @@ TEST(PlatformExit, ASignalThatEndsTheProgramGivesTheTerminalBack) {
     }
 }
 
-// ncurses changes the line settings inside newterm and queues the switch to the full screen
-// before the rest of the start-up has run. A signal anywhere in the start must still give the
+// The start changes the line settings and queues the switch to the full screen before the rest
+// of the start-up has run. A signal anywhere in the start must still give the
 // terminal back, so the signal is sent at delays spread over the time the start takes here.
 TEST(PlatformExit, ASignalDuringTheStartGivesTheTerminalBack) {
     auto started = std::chrono::steady_clock::now();

@@ -91,9 +91,9 @@ public:
                                            int timeoutMs = PtyDefaultTimeoutMs);
     // Waits until the row, trailing blanks dropped, is exactly the text.
     testing::AssertionResult WaitForRow(int row, const std::string& text, int timeoutMs = PtyDefaultTimeoutMs);
-    // Waits until the program sleeps in a read (or poll, select) of its input. ncurses can miss a
-    // SIGWINCH that comes between its last look for one and that read, until the next key; a
-    // resize sent after this wait is not missed.
+    // Waits until the program sleeps in a read (or poll, select) of its input. A program that
+    // looks for SIGWINCH before it reads can miss one that comes in between, until the next key;
+    // a resize sent after this wait is not missed either way.
     testing::AssertionResult WaitUntilReadingInput(int timeoutMs = PtyDefaultTimeoutMs);
     // Waits for the program to end, reading all it wrote; ExitCode and TermSignal then tell how.
     testing::AssertionResult WaitForExit(int timeoutMs = PtyDefaultTimeoutMs);
