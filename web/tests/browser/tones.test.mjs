@@ -68,7 +68,6 @@ test('the page plays OSC tones as square waves; the program gets its terminal an
 
 test('a tone of the program arrives in the page as an OSC', {
   timeout: 60000,
-  skip: 'the program does not send its tones as OSC 7701 under QUILLORA_TONES=osc yet: it still rings the bell',
 }, async () => {
   const classDir = makeClassDirectory();
   const server = await startServer(classDir);
