@@ -243,6 +243,16 @@ uint8_t ReadKey() {
     return uint8_t(key);
 }
 
+void CheckBreak() {
+    for (const ScriptedKey& typed : KeyScript) {
+        if (typed.arrives > VirtualNow) break;
+        if (typed.key == FakeBreakKey) {
+            ConsoleOutput += "^C";
+            Halt(255);
+        }
+    }
+}
+
 void Delay(int milliseconds) {
     KeepShownScreen(milliseconds);
     if (milliseconds <= 0) return;

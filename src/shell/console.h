@@ -61,6 +61,10 @@ bool KeyPending();
 // Ctrl-Break while waiting writes "^C" and halts with code 255.
 uint8_t ReadKey();
 
+// Looks through the keys typed so far without taking any: a Ctrl-Break among them writes "^C"
+// and halts with code 255, as reading it would; every other key stays queued.
+void CheckBreak();
+
 // Waits the given number of milliseconds; keys typed meanwhile stay queued.
 void Delay(int milliseconds);
 

@@ -37,9 +37,9 @@ int WaitForLock(RecordFile& file, long deadline) {
         int code = IoResult();
         if (code != LockViolation || SteadyMilliseconds() >= deadline) return code;
         // Whoever holds it (anyone who may read the file can) must not freeze the student for
-        // good: a step, then Ctrl-C is honoured, then the lock is tried again.
+        // good: a step, then Ctrl-C is honoured (other keys stay queued), then the lock is tried again.
         Delay(LockRetryMs);
-        DropTypedKeys();
+        CheckBreak();
     }
 }
 
@@ -53,7 +53,12 @@ void AppendScore() {
     // someone else past the patience is reported as access denied.
     long deadline = SteadyMilliseconds() + LockPatienceMs;
     int code = WaitForLock(ScoreLog, deadline);
-    if (code == LockViolation) code = AccessDenied;
+    if (code == LockViolation) {
+        // Keys typed during a wait that came to nothing were meant for a screen that never came;
+        // an Esc among them must not take the message away before it is read.
+        DropTypedKeys();
+        code = AccessDenied;
+    }
     if (code != 0) {
         GiveUpOpenLog(code);
         return;

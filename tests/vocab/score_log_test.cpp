@@ -351,4 +351,28 @@ TEST_F(ScoreLogTest, ALockReleasedDuringTheWaitIsTaken) {
     EXPECT_EQ(ReadFileBytes(ScoreLogName), three_ + record_);
 }
 
+// Keys typed while the lock is waited for are the student's next keys, not the wait's.
+TEST_F(ScoreLogTest, KeysTypedDuringTheWaitStayQueued) {
+    WriteFileBytes(ScoreLogName, three_);
+    LockHolder holder(ScoreLogName);
+    ASSERT_TRUE(holder.Locked());
+    pid_t child = fork();
+    if (child == 0) {
+        FakeReset();
+        FakeSleepInDelays(true);
+        FakeKeysAt(100, {'E', 27, 0, 0x48});
+        AppendScore();
+        bool written = ShownMessages().empty();
+        std::string keys;
+        while (KeyPending()) keys += char(ReadKey());
+        _exit(written && keys == std::string("E\x1b\0\x48", 4) ? 0 : 1);
+    }
+    usleep(700 * 1000);
+    holder.Release();
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFileBytes(ScoreLogName), three_ + record_);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// console.h's KeyPending and ReadKey on a terminal. Typed bytes wait with their arrival times
+// console.h's KeyPending, CheckBreak and ReadKey on a terminal. Typed bytes wait with their arrival times
 // (see key_input.h); decoded, they become the PC's key bytes in a second queue, so that an
 // extended key's scan code waits behind its 0. Ctrl-C taken as a key is Ctrl-Break. While the
 // terminal is too small no key is delivered and keys typed are dropped.
@@ -169,6 +169,21 @@ bool KeyPending() {
         DecodeTypedBytes(wakeNs);
     }
     return KeyQueueCount > 0 && !TerminalTooSmall();
+}
+
+void CheckBreak() {
+    KeyPending();
+    bool scanCode = ScanCodeNext;
+    for (int i = 0; i < KeyQueueCount; ++i) {
+        uint8_t key = KeyQueue[(KeyQueueFirst + i) % KeyQueueRoom];
+        if (key == BreakKey && !scanCode) BreakProgram();
+        scanCode = !scanCode && key == 0;
+    }
+    // Behind a full key queue the bytes still wait undecoded; a 3 among them can only be Ctrl-C,
+    // since neither UTF-8 nor a key's sequence holds one.
+    for (int i = 0; i < TypedCount; ++i) {
+        if (TypedAt(i).value == BreakKey) BreakProgram();
+    }
 }
 
 uint8_t ReadKey() {
