@@ -21,6 +21,7 @@
 #include "shell/posix/file_name_lookup.h"
 #include "test_names.h"
 #include "test_records.h"
+#include "tool_files.h"
 #include "vocab/score_record.h"
 
 namespace {
@@ -46,26 +47,12 @@ bool EndsWithTst(const std::string& name) {
     return name.size() > 4 && Upper(name.substr(name.size() - 4)) == ".TST";
 }
 
-// Opens for reading without hanging on a FIFO; the descriptor is checked to be a regular file.
-int OpenRegular(const std::string& path, bool followLink, struct stat& status, std::string& problem) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
-        problem = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
-        return -1;
-    }
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        problem = S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file";
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 void CheckTest(CheckFindings& report, const fs::path& directory, const std::string& name) {
     std::string path = (directory / name).string();
     struct stat status {};
     std::string problem;
-    int fd = OpenRegular(path, true, status, problem);
+    int fd = OpenRegularForReading(path, true, status, problem);
     if (fd < 0) {
         report.Finding(path, problem + "; the program cannot load it: replace it with a test made by quillora-tool make");
         return;
@@ -261,7 +248,7 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
     if (CheckShared(report, directory, JournalFileName, group, makeLog.c_str(), journalPath, journalStatus)) {
         struct stat status {};
         std::string problem;
-        int fd = OpenRegular(journalPath, false, status, problem);
+        int fd = OpenRegularForReading(journalPath, false, status, problem);
         if (fd < 0) {
             report.Finding(journalPath, problem);
         } else {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tool_files.h"
+
 const char* const JournalRatings[6] = {"SUPER WORD SCHOLAR.", "WORD SCHOLAR.",       "GOOD WORD SCHOLAR.",
                                        "SO-SO WORD SCHOLAR.", "POOR WORD SCHOLAR.", "SHAMEFUL WORD WIMP!"};
 
@@ -344,17 +346,9 @@ std::string RunFromFields(const std::string* fields, size_t count, JournalRun& r
 
 bool ReadJournal(const std::string& path, const std::function<void(const JournalRun&)>& onRun,
                  const std::function<void(int line, const std::string& problem)>& onDamage, std::string& error) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
     struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = "not a regular file";
-        close(descriptor);
-        return false;
-    }
+    int descriptor = OpenRegularForReading(path, true, status, error);
+    if (descriptor < 0) return false;
     RecordSplitter splitter(onRun, onDamage);
     std::vector<char> buffer(1 << 16);
     for (;;) {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tool_files.h"
+
 namespace {
 
 constexpr size_t ChunkBytes = 64 * 1024;
@@ -20,17 +22,9 @@ RecordStream::~RecordStream() {
 }
 
 bool RecordStream::Open(const std::string& path, std::string& error) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO must not hang the tool
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
     struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? "it is a directory" : "not a regular file";
-        close(fd);
-        return false;
-    }
+    int fd = OpenRegularForReading(path, true, status, error);
+    if (fd < 0) return false;
     if (fd_ >= 0) close(fd_);
     fd_ = fd;
     return Rewind();

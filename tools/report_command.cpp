@@ -68,16 +68,15 @@ bool IsAClassFile(const std::string& path, const std::string& directory) {
 std::string KeyOfTestFile(const std::string& directory, const std::string& test) {
     std::string path = FindInDirectory(directory, test + ".TST");
     if (path.empty()) return "";
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return "";
     struct stat status {};
+    std::string problem;
+    int descriptor = OpenRegularForReading(path, true, status, problem);
+    if (descriptor < 0) return "";
     std::string key;
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-        TestItem item;
-        for (int i = 0; i < MostItemsAsked && read(descriptor, &item, TestItemBytes) == TestItemBytes; ++i) {
-            bool digit = item.Answer.length == 1 && item.Answer.text[0] >= '1' && item.Answer.text[0] <= '4';
-            key += digit ? char(item.Answer.text[0]) : '0';
-        }
+    TestItem item;
+    for (int i = 0; i < MostItemsAsked && read(descriptor, &item, TestItemBytes) == TestItemBytes; ++i) {
+        bool digit = item.Answer.length == 1 && item.Answer.text[0] >= '1' && item.Answer.text[0] <= '4';
+        key += digit ? char(item.Answer.text[0]) : '0';
     }
     close(descriptor);
     return key;
@@ -86,17 +85,9 @@ std::string KeyOfTestFile(const std::string& directory, const std::string& test)
 // The score log's records as undated runs, read one at a time; false when it cannot be read.
 bool ReadScoreLogRuns(const std::string& path, ReportBuilder& builder, const ReportOptions& options,
                       Problems& problems, std::ostream& out, std::string& error) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
     struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
-        error = "not a regular file";
-        return false;
-    }
+    int descriptor = OpenRegularForReading(path, true, status, error);
+    if (descriptor < 0) return false;
     ScoreRecordLayout record;
     int number = 0;
     for (;;) {

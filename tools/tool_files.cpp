@@ -36,18 +36,24 @@ void SyncDirectory(const std::string& directory) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);  // a FIFO must not hang the tool
+int OpenRegularForReading(const std::string& path, bool followLink, struct stat& status, std::string& problem) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
+        problem = errno == ELOOP && !followLink ? "it is a symbolic link" : std::strerror(errno);
+        return -1;
     }
-    struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? "it is a directory" : "not a regular file";
+        problem = S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file";
         close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    struct stat status {};
+    int fd = OpenRegularForReading(path, true, status, error);
+    if (fd < 0) return false;
     bytes.clear();
     char buffer[65536];
     for (;;) {

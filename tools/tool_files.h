@@ -2,7 +2,15 @@
 // Files for the teacher's tool: reading a whole file, writing one atomically (a temporary file
 // in the same directory, fsync, rename: never half a file), and the case-blind name lookup that
 // the program's own file lookup implies.
+#include <sys/stat.h>
+
 #include <string>
+
+// Opens a file for reading without hanging on a FIFO and checks on the descriptor that it is a
+// regular file; returns the descriptor, with its status, or -1 with the reason ("it is a
+// directory", "it is not a regular file", errno's text). With followLink false a symbolic link is
+// refused ("it is a symbolic link").
+int OpenRegularForReading(const std::string& path, bool followLink, struct stat& status, std::string& problem);
 
 // Reads a regular file whole; false with a reason ("No such file or directory") otherwise.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
