@@ -60,11 +60,11 @@ fuzz-build: deps
 	  -DQUILLORA_FUZZ=ON -DQUILLORA_TESTS=OFF -DQUILLORA_E2E=OFF -DQUILLORA_WEB=OFF -DQUILLORA_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-# Each target fuzzes for 5 minutes, all at once; what they find is in $(FUZZ_BUILD)/fuzz/work/.
+# Each target fuzzes for 5 minutes, all at once; what they find is in $(FUZZ_BUILD)/fuzz/findings/.
 fuzz: fuzz-build
 	ctest --test-dir $(FUZZ_BUILD) -L fuzz-campaign --output-on-failure -j $(JOBS); status=$$?; \
 	grep -H -e '^stat::number_of_executed_units' -e 'fuzz check failed' -e '^SUMMARY' \
-	  $(FUZZ_BUILD)/fuzz/work/*/last-run.log; exit $$status
+	  $(FUZZ_BUILD)/fuzz/findings/*/last-run.log; exit $$status
 
 check: build asan fuzz-build package
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

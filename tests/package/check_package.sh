@@ -19,8 +19,8 @@ pass() { echo "ok: $*"; }
 
 package=$(dpkg-deb -f "$deb" Package)
 version=$(dpkg-deb -f "$deb" Version)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+temporary=$(mktemp -d)
+trap 'rm -rf "$temporary"' EXIT
 
 installed_already() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; }
 if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ] && ! installed_already; then
@@ -29,7 +29,7 @@ if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ] && ! installed_already; then
   dpkg_cmd=(dpkg)
 else
   mode=scratch
-  root="$work/root"
+  root="$temporary/root"
   mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
   : > "$root/var/lib/dpkg/status"
   : > "$root/var/lib/dpkg/available"
@@ -68,7 +68,7 @@ check_depends() {
 }
 check_depends
 
-lintian_out="$work/lintian.txt"
+lintian_out="$temporary/lintian.txt"
 if lintian --fail-on error "$deb" > "$lintian_out" 2>&1; then
   pass "lintian reports no error"
 else
@@ -76,17 +76,17 @@ else
 fi
 grep -Ev 'running with root privileges' "$lintian_out" || true
 
-"${dpkg_cmd[@]}" -i "$deb" > "$work/dpkg-install.txt" 2>&1 || {
-  cat "$work/dpkg-install.txt" >&2
+"${dpkg_cmd[@]}" -i "$deb" > "$temporary/dpkg-install.txt" 2>&1 || {
+  cat "$temporary/dpkg-install.txt" >&2
   echo "FAIL: dpkg -i did not install the package" >&2
   exit 1
 }
 pass "dpkg -i"
-"${dpkg_cmd[@]}" -L "$package" > "$work/files.txt"
+"${dpkg_cmd[@]}" -L "$package" > "$temporary/files.txt"
 verify=$("${dpkg_cmd[@]}" --verify "$package" 2>&1 || true)
 [ -z "$verify" ] && pass "dpkg --verify: the installed files match the package" || fail "dpkg --verify: $verify"
 
-path_of() { grep -E "$1" "$work/files.txt" | head -n 1; }
+path_of() { grep -E "$1" "$temporary/files.txt" | head -n 1; }
 program=$(path_of '/bin/quillora$')
 tool=$(path_of '/bin/quillora-tool$')
 examples=$(path_of '/examples$')
@@ -97,13 +97,13 @@ examples=$(path_of '/examples$')
 expect_run() {
   local what=$1 status=$2 pattern=$3 got=0
   shift 3
-  "$@" > "$work/out.txt" 2> "$work/err.txt" < /dev/null || got=$?
+  "$@" > "$temporary/out.txt" 2> "$temporary/err.txt" < /dev/null || got=$?
   if [ "$got" != "$status" ]; then
-    fail "$what: exit status $got, wanted $status; stderr: $(cat "$work/err.txt")"
-  elif ! grep -Eq "$pattern" "$work/out.txt"; then
-    fail "$what: standard output does not match '$pattern': $(head -c 400 "$work/out.txt")"
-  elif [ -s "$work/err.txt" ]; then
-    fail "$what: wrote to standard error: $(cat "$work/err.txt")"
+    fail "$what: exit status $got, wanted $status; stderr: $(cat "$temporary/err.txt")"
+  elif ! grep -Eq "$pattern" "$temporary/out.txt"; then
+    fail "$what: standard output does not match '$pattern': $(head -c 400 "$temporary/out.txt")"
+  elif [ -s "$temporary/err.txt" ]; then
+    fail "$what: wrote to standard error: $(cat "$temporary/err.txt")"
   else
     pass "$what"
   fi
@@ -133,9 +133,9 @@ for page in quillora.1.gz quillora-tool.1.gz ${web:+quillora-web.1.gz}; do
   warnings=$(zcat "$root$installed" | groff -ww -z -man 2>&1)
   [ -z "$warnings" ] && pass "groff -ww -z -man $page: no warnings" || fail "groff -ww -man $page: $warnings"
   if command -v man > /dev/null; then
-    rendered=$(MANWIDTH=80 man --warnings -l "$root$installed" 2> "$work/man-err.txt")
-    if [ -s "$work/man-err.txt" ]; then
-      fail "man -l $page: $(cat "$work/man-err.txt")"
+    rendered=$(MANWIDTH=80 man --warnings -l "$root$installed" 2> "$temporary/man-err.txt")
+    if [ -s "$temporary/man-err.txt" ]; then
+      fail "man -l $page: $(cat "$temporary/man-err.txt")"
     elif ! grep -q '^NAME' <<< "$rendered" || ! grep -q '^EXIT STATUS' <<< "$rendered"; then
       fail "man -l $page rendered without its NAME or EXIT STATUS section"
     else
@@ -144,8 +144,8 @@ for page in quillora.1.gz quillora-tool.1.gz ${web:+quillora-web.1.gz}; do
   fi
 done
 
-"${dpkg_cmd[@]}" -r "$package" > "$work/dpkg-remove.txt" 2>&1 || {
-  cat "$work/dpkg-remove.txt" >&2
+"${dpkg_cmd[@]}" -r "$package" > "$temporary/dpkg-remove.txt" 2>&1 || {
+  cat "$temporary/dpkg-remove.txt" >&2
   fail "dpkg -r did not remove the package"
 }
 status=$(dpkg-query ${root:+--admindir="$root/var/lib/dpkg"} -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
@@ -162,8 +162,8 @@ while IFS= read -r path; do
   fi
   fail "left behind after dpkg -r: $path"
   left=$((left + 1))
-done < "$work/files.txt"
-[ $left -eq 0 ] && pass "dpkg -r left none of the $(wc -l < "$work/files.txt") paths the package had installed"
+done < "$temporary/files.txt"
+[ $left -eq 0 ] && pass "dpkg -r left none of the $(wc -l < "$temporary/files.txt") paths the package had installed"
 
 if [ $failures -ne 0 ]; then
   echo "check_package: $failures check(s) failed" >&2
