@@ -14,6 +14,7 @@
 #include "fuzz_support.h"
 #include "messages/message_line.h"
 #include "screen_state.h"
+#include "vocab_state.h"
 #include "screen/status_line.h"
 #include "vocab/score_log.h"
 #include "vocab/student_name.h"
@@ -36,28 +37,6 @@ long FileSize(const char* name) {
     return stat(name, &status) == 0 ? long(status.st_size) : -1;
 }
 
-// The globals as start-up leaves them, nothing loaded.
-void ResetProgram() {
-    ResetScreenState();
-    CurrentAttribute = ColourScheme.NormalText;
-    StoreText(StatusText, "QUILLORA status line");
-    DateText = MakeText<18>("September 30, 2026");
-    LastMessageCode = 0;
-    std::memset(TestItems, 0, sizeof TestItems);
-    ItemCount = 0;
-    FileChosen = false;
-    TestFile = RecordFile{"", 0, -1};
-    TestName = {};
-    TestFileName = {};
-    TestLoaded = false;
-    FullName = {};
-    ScoreRecord = {};
-    ScoreLog = RecordFile{"", 0, -1};
-    RightCount = AskedCount = 0;
-    PercentText = {};
-    RatingText = {};
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -73,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* file = data + 1 + typed;
     size_t fileBytes = size - 1 - typed;
 
-    ResetProgram();
+    ResetScreenState();
+    ResetVocabState();
     WriteFile("FUZZ.TST", file, fileBytes);
     WriteFile("QUARB.SCR", nullptr, 0);
     for (size_t i = 0; i < typed; ++i) FakeKeys({keys[i]});

@@ -21,6 +21,7 @@
 #include "screen_state.h"
 #include "temp_directory.h"
 #include "test_support.h"
+#include "vocab_state.h"
 #include "vocab/results_journal.h"
 #include "vocab/score_log.h"
 #include "vocab/student_name.h"
@@ -106,7 +107,7 @@ inline std::vector<const FakeShownScreen*> DelaysOf(int milliseconds) {
 }
 
 // A fresh machine in a fresh directory: the fake reset and recording, the globals of the
-// loader, the run, the log and the units they call set as start-up leaves them.
+// loader, the run, the log and the units they call set as start-up leaves them (vocab_state.h).
 class VocabRunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,27 +115,7 @@ protected:
         FakeRecordScreens(true);
         directory_.Enter();
 
-        CurrentAttribute = ColourScheme.NormalText;
-        StoreText(StatusText, "QUILLORA status line");
-        DateText = MakeText<18>("September 30, 2026");
-        LastMessageCode = 0;
-
-        std::memset(TestItems, 0, sizeof TestItems);
-        ItemCount = 0;
-        FileChosen = false;
-        TestFile = RecordFile{"", 0, -1};
-        TestName = {};
-        TestFileName = {};
-        TestLoaded = false;
-        FullName = {};
-        ScoreRecord = {};
-        ScoreLog = RecordFile{"", 0, -1};
-        Journal = RecordFile{"", 0, -1};
-        AnswerDigits = {};
-        AnsweringMilliseconds = 0;
-        RightCount = AskedCount = 0;
-        PercentText = {};
-        RatingText = {};
+        ResetVocabState();
     }
 
     // Writes the test file and loads it as the Open command would, with its name as TestName.
