@@ -121,7 +121,7 @@ bool RunBarPass() {
         ++PullLeftColumn;
     }
 
-    MarkFocus(slot.Column + LeadingBlanks(slot.LabelOfs), LabelRow);
+    MarkFocus(PullLeftColumn, LabelRow);
     if (PendingPasses == NoPassPending) MenuKey = ReadMenuKey();
     else --PendingPasses;
 

@@ -5,3 +5,9 @@ extern int LastIoResult;  // set by every record-file step, read and reset by Io
 
 // The DOS result code for an errno value; 0 stays 0.
 int DosCodeForErrno(int errnoValue);
+
+// The codes the record files give of themselves.
+constexpr int AccessDenied = 5;
+constexpr int ReadCutShort = 100;
+constexpr int WriteCutShort = 101;
+constexpr int FileNotOpen = 103;

@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr int FileNotOpen = 103;
-constexpr int AccessDenied = 5;
-constexpr int ReadCutShort = 100;
-constexpr int WriteCutShort = 101;
-
 // A step on a file that is not open does nothing but leave 103.
 bool IsOpen(const RecordFile& file) {
     if (file.handle >= 0) return true;
@@ -57,8 +52,7 @@ namespace {
 // What a file must be to be opened at all: a regular file, and for writing one with its owner's
 // write bit (DOS read-only otherwise).
 bool Admissible(const struct stat& status, bool forWriting) {
-    if (!S_ISREG(status.st_mode)) return false;
-    return !forWriting || IsWritableRegularFile(status);
+    return forWriting ? IsWritableRegularFile(status) : S_ISREG(status.st_mode);
 }
 
 void OpenRecordFile(RecordFile& file, int recordSize, bool forWriting) {
@@ -86,7 +80,7 @@ void OpenRecordFile(RecordFile& file, int recordSize, bool forWriting) {
     int mode = forWriting ? O_RDWR | O_NOFOLLOW : O_RDONLY;
     int handle = open(path.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (handle < 0) {
-        LastIoResult = errno == ELOOP ? AccessDenied : DosCodeForErrno(errno);
+        FailWithErrno();
         return;
     }
     int flags = fcntl(handle, F_GETFL);

@@ -9,13 +9,6 @@
 #include "shell/host.h"
 #include "shell/posix/io_result.h"
 
-namespace {
-
-constexpr int FileNotOpen = 103;
-constexpr int WriteCutShort = 101;
-
-}  // namespace
-
 void AppendTextLine(RecordFile& file, const char* bytes, int length) {
     if (file.handle < 0) {
         LastIoResult = FileNotOpen;

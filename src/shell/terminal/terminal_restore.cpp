@@ -59,18 +59,23 @@ void AppendRestore(const char* bytes) {
     }
 }
 
-// Sends the prepared sequence, once, and puts back the modes saved at the start. Only
-// async-signal-safe calls: the signal handlers run this too.
+// Sends the prepared sequence and puts back the modes saved at the start (whatever the moment:
+// that does no harm before they were changed). Only async-signal-safe calls.
+void SendRestoreAndModes() {
+    ssize_t written = write(STDOUT_FILENO, RestoreSequence, size_t(RestoreLength));
+    (void)written;  // nothing better to do on a terminal that is gone
+    if (ModesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
+}
+
+// The way back, once: the signal handlers run this too.
 void WriteRestore() {
     if (FullScreen) {
         std::atomic_signal_fence(std::memory_order_acquire);
         FullScreen = 0;
-        ssize_t written = write(STDOUT_FILENO, RestoreSequence, size_t(RestoreLength));
-        (void)written;  // nothing better to do on a terminal that is gone
+        SendRestoreAndModes();
+    } else if (ModesSaved) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
     }
-    // Whatever the moment: putting back the modes saved at the start does no harm before they
-    // were changed.
-    if (ModesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
 }
 
 // The faults the processor raises when an instruction cannot go on: returning from the handler
@@ -147,10 +152,7 @@ void RestoreTerminal() {
 }
 
 void GiveTerminalBackForStop() {
-    if (!FullScreen) return;
-    ssize_t written = write(STDOUT_FILENO, RestoreSequence, size_t(RestoreLength));
-    (void)written;
-    if (ModesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
+    if (FullScreen) SendRestoreAndModes();
 }
 
 void Halt(int code) {

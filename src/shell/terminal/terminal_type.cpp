@@ -5,6 +5,7 @@
 // <term.h> defines a macro for every capability name (lines, columns, bell...), so it is
 // included here and in terminal_capabilities.cpp only, in files that use none of those names.
 #include "shell/terminal/ncurses_wide.h"
+#include "shell/terminal/terminal_capabilities.h"
 #include <term.h>
 
 bool TerminalTypeKnown(const char* type) {
@@ -13,8 +14,4 @@ bool TerminalTypeKnown(const char* type) {
     return setupterm(type, STDOUT_FILENO, &status) == OK;
 }
 
-bool TerminalLacksCursorAddressing() {
-    // tigetstr gives NULL for an absent capability and (char*)-1 for a name that is no string.
-    const char* moveCursor = tigetstr("cup");
-    return moveCursor == nullptr || moveCursor == reinterpret_cast<const char*>(-1);
-}
+bool TerminalLacksCursorAddressing() { return CapabilityText("cup") == nullptr; }
