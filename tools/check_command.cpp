@@ -245,7 +245,7 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
                                         " bytes of an incomplete record; the next result is written over them, "
                                         "nothing to do unless it happens again");
     }
-    if (CheckShared(report, directory, JournalFileName, group, makeLog.c_str(), journalPath, journalStatus)) {
+    if (CheckShared(report, directory, JournalName, group, makeLog.c_str(), journalPath, journalStatus)) {
         struct stat status {};
         std::string problem;
         int fd = OpenRegularForReading(journalPath, false, status, problem);
@@ -256,9 +256,8 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
             char last = '\n';
             ReadJournal(fd, firstLine, lines, last);
             close(fd);
-            if (firstLine + "\n" != JournalHeaderLine)
-                report.Finding(journalPath, "does not begin with the header line \"" +
-                                                std::string(JournalHeaderLine, std::strlen(JournalHeaderLine) - 1) +
+            if (firstLine != JournalHeader)
+                report.Finding(journalPath, "does not begin with the header line \"" + std::string(JournalHeader) +
                                                 "\": put it back as the first line");
             lines = std::max(0L, lines - 1);
             if (last != '\n')
@@ -268,7 +267,7 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
     }
     if (records >= 0 && lines >= 0 && records > lines)
         report.Finding(logPath, std::to_string(records - lines) + " of its " + std::to_string(records) +
-                                    " records have no line in " + JournalFileName +
+                                    " records have no line in " + JournalName +
                                     " (runs from before the journal, or the journal could not be written): "
                                     "see the journal's findings; those results are only in the log");
 

@@ -8,20 +8,8 @@
 #include <cerrno>
 #include <filesystem>
 
-namespace {
+#include "tool_files.h"
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 int CreateSharedFile(const std::string& path, const std::string& bytes, gid_t group) {
     // O_EXCL with O_CREAT already refuses a link in the file's place; O_NOFOLLOW says so too.

@@ -1,13 +1,13 @@
 #pragma once
 // The shared files of a class directory: the score log and the journal, made group-writable in
-// the directory's group so that every student account of the class can append to them.
+// the directory's group so that every student account of the class can append to them. The
+// journal's name and header line are the reader's (journal_reading.h).
 #include <sys/types.h>
 
 #include <string>
 
-constexpr const char* JournalFileName = "QUARB.CSV";
-constexpr const char* JournalHeaderLine =
-    "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
+#include "journal_reading.h"
+
 constexpr mode_t SharedFileMode = 0664;   // owner and group read and write, others read
 constexpr mode_t ClassDirectoryMode = 02775;  // setgid: new files take the directory's group
 

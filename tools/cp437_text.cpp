@@ -67,16 +67,11 @@ bool Utf8ToCp437(const std::string& utf8, std::string& cp437, TextFault& fault) 
     return fault.missing.empty();
 }
 
-std::string Cp437ToText(const uint8_t* bytes, int count, bool lineBreaks) {
+std::string Cp437ToText(const uint8_t* bytes, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) {
-        uint8_t code = bytes[i];
-        if (lineBreaks && (code == 9 || code == 10 || code == 13)) {
-            out += char(code);
-            continue;
-        }
         char glyph[4];
-        out.append(glyph, size_t(Cp437ToUtf8(code, glyph)));
+        out.append(glyph, size_t(Cp437ToUtf8(bytes[i], glyph)));
     }
     return out;
 }

@@ -15,6 +15,6 @@ struct TextFault {
 // not UTF-8 or holds a character that code page 437 has no code for.
 bool Utf8ToCp437(const std::string& utf8, std::string& cp437, TextFault& fault);
 
-// The UTF-8 form of code page 437 bytes, each as the glyph the screen shows. With lineBreaks,
-// codes 9, 10 and 13 stay tab, line feed and carriage return, so a CSV field keeps them.
-std::string Cp437ToText(const uint8_t* bytes, int count, bool lineBreaks);
+// The UTF-8 form of code page 437 bytes, each as the glyph the screen shows (codes 9, 10 and 13
+// too, so that a field never holds a line break that a CSV reader would take for its own).
+std::string Cp437ToText(const uint8_t* bytes, int count);

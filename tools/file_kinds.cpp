@@ -10,16 +10,17 @@
 
 #include "score_records.h"
 #include "test_records.h"
+#include "tool_files.h"
 
 namespace {
 
 // The file's size and its first bytes (up to `count`); false when it is not a readable regular file.
 bool FirstBytes(const std::string& path, char* bytes, size_t count, off_t& size) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return false;
     struct stat status {};
-    bool read_ = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-                 (status.st_size < off_t(count) || pread(descriptor, bytes, count, 0) == ssize_t(count));
+    std::string problem;
+    int descriptor = OpenRegularForReading(path, true, status, problem);
+    if (descriptor < 0) return false;
+    bool read_ = status.st_size < off_t(count) || pread(descriptor, bytes, count, 0) == ssize_t(count);
     size = status.st_size;
     close(descriptor);
     return read_;

@@ -123,9 +123,10 @@ int main(int argc, char** argv) {
         std::cerr << "quillora-tool: unknown command '" << argv[1] << "'; see quillora-tool --help\n";
         return 2;
     }
+    char makeDelimiterChar = 0;  // 0: found from the file
     try {
         app.parse(argc, argv);
-        if (make->parsed() && !makeDelimiter.empty()) DelimiterNamed(makeDelimiter);
+        if (make->parsed() && !makeDelimiter.empty()) makeDelimiterChar = DelimiterNamed(makeDelimiter);
         if (!delimiter.empty()) report.style.delimiter = DelimiterNamed(delimiter);
         if (!since.empty()) report.filters.sinceDay = DayNamed("--since", since), report.filters.hasSince = true;
         if (!until.empty()) report.filters.untilDay = DayNamed("--until", until), report.filters.hasUntil = true;
@@ -141,8 +142,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (make->parsed())
-        status = MakeTest(csvPath, outputPath, std::cout, std::cerr,
-                          makeDelimiter.empty() ? char(0) : DelimiterNamed(makeDelimiter));
+        status = MakeTest(csvPath, outputPath, std::cout, std::cerr, makeDelimiterChar);
     if (reportCommand->parsed()) {
         if (reportCsv) report.output = ReportOutput::Csv;
         if (*htmlOption) report.output = ReportOutput::Html;

@@ -77,8 +77,8 @@ int CreateClass(const std::string& directory, const std::string& groupName, std:
     std::filesystem::path where(directory);
     const struct {
         const char* name;
-        const char* bytes;
-    } files[] = {{ScoreLogName, ""}, {JournalFileName, JournalHeaderLine}};
+        std::string bytes;
+    } files[] = {{ScoreLogName, ""}, {JournalName, std::string(JournalHeader) + "\n"}};
     int status_ = 0;
     for (const auto& file : files) {
         std::string path = (where / file.name).string();

@@ -56,14 +56,14 @@ int CreateScoreLog(const std::string& logPath, bool withJournal, std::ostream& o
             << "; every finished test run now adds its result\n";
     if (!withJournal) return logMade == 0 ? 0 : 1;
 
-    std::string journal = (where.parent_path() / JournalFileName).string();
-    std::string journalTwin = OtherCaseName(directory, JournalFileName);
+    std::string journal = (where.parent_path() / JournalName).string();
+    std::string journalTwin = OtherCaseName(directory, JournalName);
     if (!journalTwin.empty()) {
         err << Printable(journal) << ": a journal is there already: "
             << Printable((where.parent_path() / journalTwin).string()) << "\n";
         return 1;
     }
-    if (CreateOne(journal, JournalHeaderLine, group, "journal", err) != 0) return 1;
+    if (CreateOne(journal, std::string(JournalHeader) + "\n", group, "journal", err) != 0) return 1;
     out << Printable(journal) << ": results journal created; every finished run adds a dated line\n";
     return 0;
 }

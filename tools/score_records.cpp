@@ -6,7 +6,7 @@ namespace {
 
 template <int N>
 std::string TextOf(const CountedString<N>& text) {
-    return Cp437ToText(text.text, text.length, false);
+    return Cp437ToText(text.text, text.length);
 }
 
 template <int N>

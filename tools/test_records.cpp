@@ -57,7 +57,7 @@ bool StoreField(const std::string& utf8, const char* name, CountedString<N>& to,
 
 template <int N>
 std::string TextOf(const CountedString<N>& text) {
-    return Cp437ToText(text.text, text.length, false);
+    return Cp437ToText(text.text, text.length);
 }
 
 }  // namespace

@@ -10,21 +10,18 @@
 
 #include "shell/posix/file_name_lookup.h"
 
-namespace {
-
-// Writes all the bytes, going on after a short write; false with errno set.
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += size_t(n);
     }
     return true;
 }
+
+namespace {
 
 // Flushes the directory, so that a rename or a new name survives a power cut.
 void SyncDirectory(const std::string& directory) {

@@ -12,6 +12,9 @@
 // refused ("it is a symbolic link").
 int OpenRegularForReading(const std::string& path, bool followLink, struct stat& status, std::string& problem);
 
+// Writes all the bytes, going on after a short write; false with errno set.
+bool WriteAll(int fd, const std::string& bytes);
+
 // Reads a regular file whole; false with a reason ("No such file or directory") otherwise.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 
