@@ -7,11 +7,6 @@ namespace {
 // The ratings by their distinctive word: SUPER WORD SCHOLAR. to SHAMEFUL WORD WIMP!
 constexpr const char* RatingHeads[6] = {"Super", "Scholar", "Good", "So-so", "Poor", "Wimp"};
 
-std::string Padded(const std::string& text, size_t width, bool right) {
-    std::string blanks(width > TextWidth(text) ? width - TextWidth(text) : 0, ' ');
-    return right ? blanks + text : text + blanks;
-}
-
 std::string Count(std::int64_t value) { return std::to_string(value); }
 
 // "9:05" or "1:02:03" for a run's length in seconds.
@@ -130,6 +125,11 @@ size_t TextWidth(const std::string& utf8) {
     size_t width = 0;
     for (char c : utf8) width += (uint8_t(c) & 0xC0) != 0x80;
     return width;
+}
+
+std::string Padded(const std::string& text, size_t width, bool right) {
+    std::string blanks(width > TextWidth(text) ? width - TextWidth(text) : 0, ' ');
+    return right ? blanks + text : text + blanks;
 }
 
 std::string FitText(const std::string& utf8, size_t width) {

@@ -11,6 +11,9 @@ void WriteReportText(const Report& report, std::ostream& out);
 // Characters on screen of a UTF-8 text (each code point one column, as the tool's texts are).
 size_t TextWidth(const std::string& utf8);
 
+// The text with blanks after it (or before it, when right) to fill `width` columns.
+std::string Padded(const std::string& text, size_t width, bool right);
+
 // The text cut to at most `width` columns, with "…" at the end when cut.
 std::string FitText(const std::string& utf8, size_t width);
 

@@ -12,21 +12,11 @@
 #include "file_kinds.h"
 #include "printable_text.h"
 #include "record_stream.h"
+#include "report_text.h"
 #include "score_records.h"
 #include "shell/posix/file_name_lookup.h"
 
 namespace {
-
-// Characters on screen: every code page 437 character is one, so count what is not a UTF-8
-// continuation byte.
-size_t Width(const std::string& utf8) {
-    return size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
-}
-
-std::string Padded(const std::string& text, size_t width, bool right) {
-    std::string blanks(width > Width(text) ? width - Width(text) : 0, ' ');
-    return right ? blanks + text : text + blanks;
-}
 
 std::string WithoutLeadingBlanks(const std::string& text) {
     size_t first = text.find_first_not_of(' ');
@@ -48,10 +38,10 @@ struct ColumnWidths {
 const ScoreRow TableHeader{"Student", "Test", "Kind", "Percent"};
 
 void Widen(ColumnWidths& widths, const ScoreRow& row) {
-    widths.student = std::max(widths.student, Width(row.student));
-    widths.test = std::max(widths.test, Width(row.test));
-    widths.kind = std::max(widths.kind, Width(row.kind));
-    widths.percentage = std::max(widths.percentage, Width(row.percentage));
+    widths.student = std::max(widths.student, TextWidth(row.student));
+    widths.test = std::max(widths.test, TextWidth(row.test));
+    widths.kind = std::max(widths.kind, TextWidth(row.kind));
+    widths.percentage = std::max(widths.percentage, TextWidth(row.percentage));
 }
 
 void WriteTableRow(const ScoreRow& row, const ColumnWidths& widths, std::ostream& out) {
@@ -133,8 +123,8 @@ int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::o
         tail = log.TailBytes();
         failure = log.Failure();
     } else {
-        ColumnWidths widths{Width(TableHeader.student), Width(TableHeader.test), Width(TableHeader.kind),
-                            Width(TableHeader.percentage)};
+        ColumnWidths widths{TextWidth(TableHeader.student), TextWidth(TableHeader.test), TextWidth(TableHeader.kind),
+                            TextWidth(TableHeader.percentage)};
         pass = ReadLog(log, SIZE_MAX, [&](const ScoreRow& row) { Widen(widths, row); });
         tail = log.TailBytes();
         failure = log.Failure();
