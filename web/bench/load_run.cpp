@@ -14,6 +14,7 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "vocab/score_record.h"
+
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
@@ -32,6 +35,12 @@ namespace fs = std::filesystem;
 using asio::ip::tcp;
 
 namespace {
+
+// A counted text of a record, its length byte held to the field's room.
+template <int N>
+std::string TextOf(const CountedString<N>& field) {
+    return std::string(reinterpret_cast<const char*>(field.text), std::min<int>(field.length, N));
+}
 
 constexpr int ItemCount = 20;
 
@@ -277,12 +286,13 @@ int main(int argc, char** argv) {
     std::string log = ReadFile(classDir / "QUARB.SCR");
     std::set<std::string> names;
     int whole = 0;
-    for (std::size_t offset = 0; offset + 62 <= log.size(); offset += 62) {
-        const unsigned char* record = reinterpret_cast<const unsigned char*>(log.data() + offset);
-        std::string name(log.data() + offset + 1, std::min<int>(record[0], 40));
-        std::string test(log.data() + offset + 42, std::min<int>(record[41], 8));
-        std::string kind(log.data() + offset + 51, std::min<int>(record[50], 4));
-        std::string percent(log.data() + offset + 56, std::min<int>(record[55], 6));
+    for (std::size_t offset = 0; offset + ScoreRecordBytes <= log.size(); offset += ScoreRecordBytes) {
+        ScoreRecordLayout record;
+        std::memcpy(&record, log.data() + offset, ScoreRecordBytes);
+        std::string name = TextOf(record.StudentName);
+        std::string test = TextOf(record.TestName);
+        std::string kind = TextOf(record.Kind);
+        std::string percent = TextOf(record.Percentage);
         while (!name.empty() && name.back() == ' ') name.pop_back();
         if (test == "LOADRUN" && kind == "TST*" && percent == "100.00" && name.rfind("Student ", 0) == 0) {
             ++whole;
@@ -292,7 +302,7 @@ int main(int argc, char** argv) {
     double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
     std::printf("sessions: %d, finished: %d, wall time: %.1f s\n", sessions, finished, wallSeconds);
     std::printf("score log: %zu bytes, %d whole records of %d students (%s)\n", log.size(), whole,
-                static_cast<int>(names.size()), log.size() == 62u * sessions ? "no stray bytes" : "STRAY BYTES");
+                static_cast<int>(names.size()), log.size() == std::size_t(ScoreRecordBytes) * sessions ? "no stray bytes" : "STRAY BYTES");
     std::printf("server: peak RSS %s, CPU %.2f s; the programs together: CPU %.2f s\n", peakRss.c_str(),
                 serverTicks / tick, programTicks / tick);
     fs::remove_all(classDir);

@@ -75,18 +75,11 @@ void HttpConnection::ReadRequest() {
 
 void HttpConnection::HandleRequest(Request request) {
     Route route = RouteRequest(request.target(), server_.settings.classCode);
-    if (route.kind == RouteKind::WrongCode) {
-        auto response = std::make_shared<Response>(http::status::forbidden, request.version());
-        AddCommonHeaders(*response);
-        response->set(http::field::content_type, "text/html; charset=utf-8");
-        response->body() = WrongCodePage;
-        response->keep_alive(request.keep_alive());
-        response->prepare_payload();
-        return Send(response);
-    }
-    if (route.kind == RouteKind::NotFound) return SendPlain(request, http::status::not_found, "Not found.\n");
+    if (route.kind == RouteKind::WrongCode)
+        return SendText(request, http::status::forbidden, WrongCodePage, "text/html; charset=utf-8");
+    if (route.kind == RouteKind::NotFound) return SendText(request, http::status::not_found, "Not found.\n");
     if (request.method() != http::verb::get && request.method() != http::verb::head)
-        return SendPlain(request, http::status::method_not_allowed, "Only GET is served here.\n");
+        return SendText(request, http::status::method_not_allowed, "Only GET is served here.\n");
 
     if (route.kind == RouteKind::AddSlash) {
         auto response = std::make_shared<Response>(http::status::moved_permanently, request.version());
@@ -98,11 +91,11 @@ void HttpConnection::HandleRequest(Request request) {
     }
     if (route.kind == RouteKind::Terminal) {
         if (!beast::websocket::is_upgrade(request))
-            return SendPlain(request, http::status::bad_request, "This address is the page's WebSocket.\n");
+            return SendText(request, http::status::bad_request, "This address is the page's WebSocket.\n");
         if (!OriginMatchesHost(request[http::field::origin], request[http::field::host])) {
             LogLine(address_ + "  refused: a page from another origin (" +
                     std::string(request[http::field::origin].substr(0, 100)) + ")");
-            return SendPlain(request, http::status::forbidden, "Sessions start only from the class page.\n");
+            return SendText(request, http::status::forbidden, "Sessions start only from the class page.\n");
         }
         stream_.expires_never();
         std::make_shared<TtySession>(server_, std::move(stream_), address_)->Start(std::move(request));
@@ -122,10 +115,11 @@ void HttpConnection::HandleRequest(Request request) {
     Send(response);
 }
 
-void HttpConnection::SendPlain(const Request& request, http::status status, const std::string& text) {
+void HttpConnection::SendText(const Request& request, http::status status, const std::string& text,
+                               const char* contentType) {
     auto response = std::make_shared<Response>(status, request.version());
     AddCommonHeaders(*response);
-    response->set(http::field::content_type, "text/plain; charset=utf-8");
+    response->set(http::field::content_type, contentType);
     response->body() = text;
     response->keep_alive(request.keep_alive());
     response->prepare_payload();

@@ -25,7 +25,8 @@ private:
     void ReadRequest();
     void HandleRequest(Request request);
     void Send(std::shared_ptr<Response> response);
-    void SendPlain(const Request& request, boost::beast::http::status status, const std::string& text);
+    void SendText(const Request& request, boost::beast::http::status status, const std::string& text,
+                   const char* contentType = "text/plain; charset=utf-8");
 
     ServerContext& server_;
     boost::beast::tcp_stream stream_;
