@@ -10,7 +10,7 @@
 
 #include "commands.h"
 #include "fuzz_support.h"
-#include "journal_reading.h"
+#include "report/journal_reading.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "shell/console.h"
-#include "shell/terminal/key_input.h"
+#include "platform/console.h"
+#include "terminal/key_input.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "shell/terminal/key_map.h"
-#include "shell/terminal/ncurses_wide.h"
+#include "terminal/key_map.h"
+#include "terminal/ncurses_wide.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 

@@ -8,9 +8,9 @@
 #include <ctime>
 #include <deque>
 
-#include "shell/console.h"
-#include "shell/dos.h"
-#include "shell/host.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/host.h"
 #include "text/cp437.h"
 
 uint8_t VideoMemory[VideoBytes];

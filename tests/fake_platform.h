@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/console.h"
+#include "platform/console.h"
 
 // A script entry that stands for Ctrl-Break: ReadKey writes "^C" and halts with code 255.
 constexpr int FakeBreakKey = -1;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/counted_string.h"
+#include "platform/counted_string.h"
 
 // Keys as the console gives them; an extended key is a 0 followed by its scan code.
 constexpr int Esc = 27, Enter = 13, Bs = 8;

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "report_csv.h"
-#include "report_figures.h"
+#include "report/report_csv.h"
+#include "report/report_figures.h"
 
 // Turns a CSV into a test file (outputPath "" for the default name); writes nothing unless
 // every row is sound. The CSV may be UTF-8, UTF-16 with its mark or Windows-1252; its

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "commands.h"
-#include "journal_reading.h"
-#include "printable_text.h"
+#include "report/journal_reading.h"
+#include "common/printable_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the menu loop and the field editor test a single byte; and the BIOS cursor shape.
 #include "input/key_reader.h"
 
-#include "shell/console.h"
+#include "platform/console.h"
 
 uint16_t NormalCursorShape;
 

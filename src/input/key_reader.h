@@ -21,4 +21,4 @@ extern uint16_t NormalCursorShape;  // set by StartUp, read by EditLine and Exit
 uint8_t ReadKeyCode();
 
 uint16_t GetCursorShape();
-void SetCursorShape(uint16_t shape);  // HiddenCursor (shell/console.h) hides the cursor
+void SetCursorShape(uint16_t shape);  // HiddenCursor (platform/console.h) hides the cursor

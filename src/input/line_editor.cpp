@@ -7,7 +7,7 @@
 
 #include "input/key_reader.h"
 #include "screen/screen_writer.h"
-#include "shell/console.h"
+#include "platform/console.h"
 
 CharSet AcceptedChars;
 

@@ -2,7 +2,7 @@
 // The one-line field editor: edits a text in place on the screen, with the hardware cursor on the
 // insertion point, until Enter (the text) or Esc (the one-character text 27).
 #include "input/key_reader.h"
-#include "shell/counted_string.h"
+#include "platform/counted_string.h"
 
 extern CharSet AcceptedChars;  // filled by the caller before each EditLine, read by EditLine
 

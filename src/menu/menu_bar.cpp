@@ -7,7 +7,7 @@
 #include "screen/box_window.h"
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
-#include "shell/console.h"
+#include "platform/console.h"
 
 namespace {
 

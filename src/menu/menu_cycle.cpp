@@ -8,8 +8,8 @@
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
-#include "shell/console.h"
-#include "shell/startup.h"
+#include "platform/console.h"
+#include "messages/exit_program.h"
 #include "vocab/test_chooser.h"
 #include "vocab/test_run.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "input/key_reader.h"
-#include "shell/counted_string.h"
+#include "platform/counted_string.h"
 
 // The key value that means "nothing more to act on". ReadKeyCode never delivers it (a typed 255
 // comes back as 0), so a key from the keyboard is never mistaken for it.

@@ -5,7 +5,7 @@
 
 #include "screen/box_window.h"
 #include "screen/colour_scheme.h"
-#include "shell/console.h"
+#include "platform/console.h"
 
 int16_t PullLeftColumn;
 

@@ -6,7 +6,7 @@
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
-#include "shell/console.h"
+#include "platform/console.h"
 
 MessageCode LastMessageCode = 0;
 

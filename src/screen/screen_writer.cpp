@@ -6,7 +6,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "shell/console.h"
+#include "platform/console.h"
 
 uint16_t VideoSegment = 0xB800;
 bool ColourAdapter = true;

@@ -3,7 +3,7 @@
 // own (not the console cursor), and copies runs of cells between the screen and a buffer.
 #include <cstdint>
 
-#include "shell/counted_string.h"
+#include "platform/counted_string.h"
 
 // One screen cell as the video buffer holds it: character byte first, then attribute byte.
 struct Cell {

@@ -6,7 +6,7 @@
 
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
-#include "shell/dos.h"
+#include "platform/dos.h"
 
 namespace {
 

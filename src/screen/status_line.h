@@ -1,7 +1,7 @@
 #pragma once
 // The status text across row 1 and the 12-hour clock and date on row 25, all in 1Fh; and
 // PadText, which fills a text with blanks to a width of at most 76.
-#include "shell/counted_string.h"
+#include "platform/counted_string.h"
 
 extern CountedString<76> StatusText;  // set by StartUp, read by DrawStatusLine
 extern CountedString<18> DateText;    // set by StartUp with MakeDateText, read by DrawStatusLine

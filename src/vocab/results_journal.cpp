@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/host.h"
+#include "platform/host.h"
 #include "text/cp437.h"
 #include "vocab/score_log.h"
 #include "vocab/student_name.h"

@@ -2,7 +2,7 @@
 // The results journal "QUARB.CSV" beside the score log: one CSV line (RFC 4180, UTF-8, LF) per
 // finished run with the date, the account, the answers and the key. Written only when the file
 // exists, under the same lock as the score log; a failure never disturbs the student.
-#include "shell/dos.h"
+#include "platform/dos.h"
 
 constexpr const char* JournalName = "QUARB.CSV";
 constexpr const char* JournalHeader = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";

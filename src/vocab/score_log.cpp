@@ -3,8 +3,8 @@
 #include "vocab/score_log.h"
 
 #include "messages/message_line.h"
-#include "shell/console.h"
-#include "shell/host.h"
+#include "platform/console.h"
+#include "platform/host.h"
 #include "vocab/results_journal.h"
 
 ScoreRecordLayout ScoreRecord = {};

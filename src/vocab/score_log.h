@@ -2,7 +2,7 @@
 // The score log: one 62-byte record appended to "QUARB.SCR" per finished run; never created here.
 // The journal line of the run is appended while the log is still locked, so both files hold the
 // runs in the same order. The lock is waited for at most LockPatienceMs.
-#include "shell/dos.h"
+#include "platform/dos.h"
 #include "vocab/score_record.h"
 
 extern ScoreRecordLayout ScoreRecord;  // filled by RunTest, read by AppendScore

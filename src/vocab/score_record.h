@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/counted_string.h"
+#include "platform/counted_string.h"
 
 constexpr int ScoreRecordBytes = 62;
 constexpr const char* ScoreLogName = "QUARB.SCR";

@@ -1,6 +1,6 @@
 #pragma once
 // The student's name: asked in a small box before every run, padded to 40 characters.
-#include "shell/counted_string.h"
+#include "platform/counted_string.h"
 
 extern CountedString<40> FullName;  // set by AskStudentName, read by RunTest
 

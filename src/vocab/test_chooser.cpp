@@ -10,8 +10,8 @@
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
-#include "shell/dos.h"
-#include "shell/startup.h"
+#include "platform/dos.h"
+#include "messages/exit_program.h"
 #include "vocab/test_file.h"
 
 char DirectoryMask[MaxPathBytes];

@@ -1,8 +1,8 @@
 #pragma once
 // The Open command: lists the ".TST" files of the current directory, asks for a test name and
 // loads that test.
-#include "shell/counted_string.h"
-#include "shell/dos.h"
+#include "platform/counted_string.h"
+#include "platform/dos.h"
 
 extern char DirectoryMask[MaxPathBytes];  // the directory, "/" and "*.TST", kept whole; set by StartUp, read by ChooseTestFile
 extern CountedString<8> TestName;         // the loaded test's name; set by OpenTest, read by RunTest

@@ -1,6 +1,6 @@
 #pragma once
 // The loaded test: up to 50 items read from a ".TST" file by LoadTestFile.
-#include "shell/dos.h"
+#include "platform/dos.h"
 #include "vocab/test_item.h"
 
 extern TestItem TestItems[MaxTestItems];  // item i at TestItems[i - 1]; set by LoadTestFile, read by RunTest

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/counted_string.h"
+#include "platform/counted_string.h"
 
 constexpr int TestItemBytes = 181;
 constexpr int QuestionRoom = 74;  // characters a question may hold; its field is 75 bytes

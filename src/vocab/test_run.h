@@ -1,7 +1,7 @@
 #pragma once
 // The Test command: asks every item of the loaded test with the running score, rates the
 // student, logs the result (score log and journal) and then warns about a low score.
-#include "shell/counted_string.h"
+#include "platform/counted_string.h"
 #include "vocab/test_item.h"
 
 extern int RightCount;               // items answered right so far; set by RunTest, read by RunTest and the journal

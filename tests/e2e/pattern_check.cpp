@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "driver_pattern.h"
-#include "shell/console.h"
+#include "platform/console.h"
 #include "text/cp437.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "driver_pattern.h"
-#include "shell/console.h"
-#include "shell/dos.h"
+#include "platform/console.h"
+#include "platform/dos.h"
 
 namespace {
 

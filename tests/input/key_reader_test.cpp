@@ -6,7 +6,7 @@
 
 #include "fake_platform.h"
 #include "input/key_reader.h"
-#include "shell/console.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "input/key_reader.h"
 #include "input/line_editor.h"
 #include "screen/screen_writer.h"
-#include "shell/console.h"
+#include "platform/console.h"
 #include "test_support.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
 #include "screen_state.h"
-#include "shell/console.h"
+#include "platform/console.h"
 #include "temp_directory.h"
 #include "test_support.h"
 #include "vocab/test_chooser.h"

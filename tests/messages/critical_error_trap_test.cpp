@@ -13,7 +13,7 @@
 
 #include "fake_platform.h"
 #include "messages/critical_error_trap.h"
-#include "shell/dos.h"
+#include "platform/dos.h"
 #include "temp_directory.h"
 #include "test_support.h"
 

@@ -11,7 +11,7 @@
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
 #include "screen_state.h"
-#include "shell/console.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "screen/colour_scheme.h"
 #include "screen/screen_writer.h"
 #include "screen_state.h"
-#include "shell/console.h"
+#include "platform/console.h"
 
 namespace {
 

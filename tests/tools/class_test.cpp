@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "class_files.h"
+#include "class/class_files.h"
 #include "commands.h"
 #include "tool_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "class_files.h"
+#include "class/class_files.h"
 #include "commands.h"
 #include "tool_fixture.h"
 

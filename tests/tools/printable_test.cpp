@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "commands.h"
-#include "journal_reading.h"
-#include "printable_text.h"
+#include "report/journal_reading.h"
+#include "common/printable_text.h"
 #include "tool_fixture.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "commands.h"
-#include "csv_reading.h"
+#include "import/csv_reading.h"
 #include "fake_platform.h"
 #include "messages/message_line.h"
 #include "screen_state.h"
-#include "test_records.h"
+#include "records/test_records.h"
 #include "test_support.h"
 #include "tool_fixture.h"
 #include "vocab/test_file.h"

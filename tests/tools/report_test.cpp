@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "commands.h"
-#include "csv_reading.h"
-#include "journal_reading.h"
-#include "report_figures.h"
+#include "import/csv_reading.h"
+#include "report/journal_reading.h"
+#include "report/report_figures.h"
 #include "tool_fixture.h"
 
 namespace {

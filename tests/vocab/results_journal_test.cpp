@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/host.h"
+#include "platform/host.h"
 #include "vocab_run_fixture.h"
 
 namespace {

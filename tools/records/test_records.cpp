@@ -1,0 +1,110 @@
+#include "records/test_records.h"
+
+#include <cstring>
+
+#include "common/cp437_text.h"
+
+const std::vector<std::string> TestCsvHeader = {"question", "choice1", "choice2", "choice3", "choice4", "answer"};
+
+namespace {
+
+const char* const FieldNames[6] = {"the question", "choice 1", "choice 2", "choice 3", "choice 4", "the answer"};
+
+std::string WithoutBlanksLowered(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') continue;
+        out += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    return out;
+}
+
+std::string TrimBlanks(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "a character that code page 437 lacks: "€" (U+20AC)", or the plural with every one of them.
+std::string Listed(const std::vector<std::string>& missing) {
+    std::string list = missing.size() == 1 ? "a character that code page 437 lacks: "
+                                           : "characters that code page 437 lacks: ";
+    for (size_t i = 0; i < missing.size(); ++i) list += (i > 0 ? ", " : "") + missing[i];
+    return list;
+}
+
+// Converts one text field into a counted string of N characters; false with a problem.
+template <int N>
+bool StoreField(const std::string& utf8, const char* name, CountedString<N>& to, std::vector<std::string>& problems) {
+    std::string cp437;
+    TextFault fault;
+    if (!Utf8ToCp437(utf8, cp437, fault)) {
+        if (fault.notUtf8)
+            problems.push_back(std::string(name) + " is not UTF-8 text; save the CSV as UTF-8");
+        else
+            problems.push_back(std::string(name) + " holds " + Listed(fault.missing));
+        return false;
+    }
+    if (cp437.size() > size_t(N)) {
+        problems.push_back(std::string(name) + " has " + std::to_string(cp437.size()) + " characters; at most " +
+                           std::to_string(N) + " fit");
+        return false;
+    }
+    std::memcpy(to.text, cp437.data(), cp437.size());
+    to.length = uint8_t(cp437.size());
+    return true;
+}
+
+template <int N>
+std::string TextOf(const CountedString<N>& text) {
+    return Cp437ToText(text.text, text.length);
+}
+
+}  // namespace
+
+bool IsTestCsvHeader(const std::vector<std::string>& fields) {
+    if (fields.size() != TestCsvHeader.size()) return false;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (WithoutBlanksLowered(fields[i]) != TestCsvHeader[i]) return false;
+    }
+    return true;
+}
+
+bool ItemFromRow(const std::vector<std::string>& fields, TestItem& item, std::vector<std::string>& problems) {
+    item = TestItem{};
+    bool sound = StoreField(fields[0], FieldNames[0], item.Question, problems);
+    for (int j = 0; j < 4; ++j)
+        sound = StoreField(fields[1 + j], FieldNames[1 + j], item.Choices[j], problems) && sound;
+    std::string answer = TrimBlanks(fields[5]);
+    if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '4') {
+        StoreText(item.Answer, answer.c_str());
+    } else {
+        problems.push_back("the answer is \"" + fields[5] + "\"; it must be 1, 2, 3 or 4");
+        sound = false;
+    }
+    return sound;
+}
+
+std::vector<std::string> RowFromItem(const TestItem& item) {
+    return {TextOf(item.Question),   TextOf(item.Choices[0]), TextOf(item.Choices[1]),
+            TextOf(item.Choices[2]), TextOf(item.Choices[3]), TextOf(item.Answer)};
+}
+
+std::string RecordProblem(const TestItem& item) {
+    auto tooLong = [](const char* name, int length, int room) {
+        return std::string(name) + " has the length byte " + std::to_string(length) + ", beyond its field of " +
+               std::to_string(room);
+    };
+    if (item.Question.length > QuestionRoom) return tooLong(FieldNames[0], item.Question.length, QuestionRoom);
+    for (int j = 0; j < 4; ++j) {
+        if (item.Choices[j].length > ChoiceRoom) return tooLong(FieldNames[1 + j], item.Choices[j].length, ChoiceRoom);
+    }
+    if (item.Answer.length > 1) return tooLong(FieldNames[5], item.Answer.length, 1);
+    return "";
+}
+
+std::string TestFileBytes(const std::vector<TestItem>& items) {
+    std::string bytes(items.size() * TestItemBytes, '\0');
+    for (size_t i = 0; i < items.size(); ++i) std::memcpy(bytes.data() + i * TestItemBytes, &items[i], TestItemBytes);
+    return bytes;
+}

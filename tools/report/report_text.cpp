@@ -1,0 +1,163 @@
+#include "report/report_text.h"
+
+#include <cstdio>
+
+namespace {
+
+// The ratings by their distinctive word: SUPER WORD SCHOLAR. to SHAMEFUL WORD WIMP!
+constexpr const char* RatingHeads[6] = {"Super", "Scholar", "Good", "So-so", "Poor", "Wimp"};
+
+std::string Count(std::int64_t value) { return std::to_string(value); }
+
+// "9:05" or "1:02:03" for a run's length in seconds.
+std::string Duration(std::int64_t seconds) {
+    char text[32];
+    if (seconds >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", (long long)(seconds / 3600),
+                      (long long)(seconds / 60 % 60), (long long)(seconds % 60));
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld", (long long)(seconds / 60), (long long)(seconds % 60));
+    return text;
+}
+
+std::string Signed(double value) {
+    // Appended to a named string: a literal + a temporary gives a false -Wrestrict under GCC 12 at -O3.
+    std::string text = value > 0 ? "+" : "";
+    text += Fixed(value, 2);
+    return text;
+}
+
+void WriteTests(const Report& report, std::ostream& out) {
+    out << "Per test\n"
+        << Padded("Test", 8, false) << Padded("Runs", 8, true) << Padded("Students", 10, true) << Padded("Mean", 8, true)
+        << Padded("Median", 8, true) << Padded("Lowest", 8, true) << Padded("Highest", 9, true) << "\n";
+    for (const TestFigures& test : report.tests)
+        out << Padded(FitText(test.test, 8), 8, false) << Padded(Count(test.runs), 8, true)
+            << Padded(Count(test.students), 10, true) << Padded(Fixed(test.mean, 2), 8, true)
+            << Padded(Fixed(test.median, 2), 8, true) << Padded(Fixed(test.lowest, 2), 8, true)
+            << Padded(Fixed(test.highest, 2), 9, true) << "\n";
+    out << "\nRatings per test\n" << Padded("Test", 8, false);
+    for (const char* head : RatingHeads) out << Padded(head, 9, true);
+    out << "\n";
+    for (const TestFigures& test : report.tests) {
+        out << Padded(FitText(test.test, 8), 8, false);
+        for (std::int64_t count : test.ratings) out << Padded(Count(count), 9, true);
+        out << "\n";
+    }
+}
+
+void WriteStudents(const Report& report, std::ostream& out) {
+    out << "\nPer student" << (report.dated ? " (runs newest first)" : " (runs last in the log first)") << "\n";
+    for (const StudentFigures& student : report.students) {
+        std::string head = FitText(student.student.empty() ? "(no name)" : student.student, 40);
+        if (!student.account.empty()) head += " (" + FitText(student.account, 12) + ")";
+        head += ": " + Count(student.runs) + (student.runs == 1 ? " run" : " runs") + ", mean " +
+                Fixed(student.mean, 2);
+        out << "\n" << head << "\n";
+        if (student.hasTrend)
+            out << "  trend " << Signed(student.trendPerWeek) << " points a week over " << student.weeks.size()
+                << " weeks\n";
+        if (!student.weeks.empty()) {
+            // The newest weeks that fit on one line, oldest of them first.
+            std::string weeks;
+            for (size_t i = student.weeks.size(); i-- > 0;) {
+                std::string one = DateOfDay(student.weeks[i].monday).substr(5) + " " + Fixed(student.weeks[i].mean, 1);
+                if (TextWidth(weeks) + one.size() + 3 > 70) break;
+                weeks = weeks.empty() ? one : one + " | " + weeks;
+            }
+            out << "  weeks: " << weeks << "\n";
+        }
+        for (const JournalRun& run : student.newest) {
+            std::string when = report.dated ? run.finished.substr(0, 10) + " " + run.finished.substr(11, 5)
+                                            : "record " + std::to_string(run.line);
+            std::string line = "  " + Padded(when, 16, false) + "  " + Padded(run.test, 8, false) +
+                               Padded(run.percentText, 7, true) + "  " + Padded(run.rating, 19, false);
+            if (report.dated)
+                line += Padded(Count(run.right) + "/" + Count(run.asked), 6, true) + Padded(Duration(run.seconds), 9, true);
+            out << line << "\n";
+        }
+        if (student.runs > std::int64_t(student.newest.size()))
+            out << "  ... and " << student.runs - std::int64_t(student.newest.size()) << " older runs\n";
+    }
+}
+
+std::string Optional(bool has, double value) { return has ? Fixed(value, 2) : "-"; }
+
+void WriteItems(const std::string& test, const std::vector<ItemRow>& rows, std::ostream& out) {
+    out << "\nItem analysis of " << test << "\n";
+    out << Padded("Item", 4, true) << Padded("Key", 4, true) << Padded("Runs", 8, true) << Padded("Facil", 6, true)
+        << Padded("Upper", 6, true) << Padded("Lower", 6, true) << Padded("Discr", 7, true)
+        << Padded("Pt-bis", 8, true) << Padded("Chose 1", 8, true) << Padded("2", 7, true) << Padded("3", 7, true)
+        << Padded("4", 7, true) << "\n";
+    for (const ItemRow& row : rows) {
+        const ItemFigures& f = row.figures;
+        std::string line = Padded(Count(f.item), 4, true) + Padded(std::string(1, f.key), 4, true) +
+                           Padded(Count(f.runs), 8, true) + Padded(Fixed(f.facility, 2), 6, true) +
+                           Padded(Optional(f.hasUpperLower, f.upperFacility), 6, true) +
+                           Padded(Optional(f.hasUpperLower, f.lowerFacility), 6, true) +
+                           Padded(Optional(f.hasUpperLower, f.upperLower), 7, true) +
+                           Padded(Optional(f.hasPointBiserial, f.pointBiserial), 8, true);
+        for (int c = 0; c < 4; ++c) line += Padded(Count(f.chosen[c]), c == 0 ? 8 : 7, true);
+        out << line << "\n";
+        if (row.fileKey != '?' && row.fileKey != f.key)
+            out << "     key " << f.key << " in these runs; "
+                << (row.fileKey == '-' ? std::string("the file now has no such item")
+                                       : std::string("the file now has ") + row.fileKey)
+                << "\n";
+        else if (row.severalKeys)
+            out << "     key " << f.key << " in these runs; other runs had another key\n";
+        std::string flags;
+        for (const std::string& flag : f.flags) {
+            std::string next = flags.empty() ? "     ! " + flag : flags + "; " + flag;
+            if (TextWidth(next) > 80) {
+                out << flags << "\n";
+                next = "     ! " + flag;
+            }
+            flags = next;
+        }
+        if (!flags.empty()) out << flags << "\n";
+    }
+}
+
+}  // namespace
+
+size_t TextWidth(const std::string& utf8) {
+    size_t width = 0;
+    for (char c : utf8) width += (uint8_t(c) & 0xC0) != 0x80;
+    return width;
+}
+
+std::string Padded(const std::string& text, size_t width, bool right) {
+    std::string blanks(width > TextWidth(text) ? width - TextWidth(text) : 0, ' ');
+    return right ? blanks + text : text + blanks;
+}
+
+std::string FitText(const std::string& utf8, size_t width) {
+    if (TextWidth(utf8) <= width) return utf8;
+    std::string cut;
+    size_t columns = 0;
+    for (char c : utf8) {
+        bool starts = (uint8_t(c) & 0xC0) != 0x80;
+        if (starts && ++columns > width - 1) break;
+        cut += c;
+    }
+    return cut + "…";
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string result = text;
+    if (result.find_first_not_of("-0.") == std::string::npos && result[0] == '-') result.erase(0, 1);  // no "-0.00"
+    return result;
+}
+
+void WriteReportText(const Report& report, std::ostream& out) {
+    WriteTests(report, out);
+    WriteStudents(report, out);
+    if (!report.dated) return;
+    for (const auto& [test, rows] : report.items) WriteItems(test, rows, out);
+    out << "\nFacil: the share right. Upper, Lower: the share right in the best and the worst\n"
+           "27 % of runs. Discr: Upper minus Lower. Pt-bis: the point-biserial correlation\n"
+           "with the rest of the test. Chose: how many runs took each choice.\n";
+}
