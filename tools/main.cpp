@@ -8,11 +8,44 @@
 #include <sstream>
 #include <string>
 
+#include "command_line/message_prefix.h"
+#include "command_line/plain_help.h"
 #include "commands.h"
-#include "report/journal_reading.h"
 #include "common/printable_text.h"
+#include "report/journal_reading.h"
 
 namespace {
+
+// What the command line asks for: each command as the parser knows it, and the values of its
+// arguments and options as the parser fills them in.
+struct CommandLine {
+    CLI::App* make = nullptr;
+    std::string csvPath, outputPath, makeDelimiter;
+    char makeDelimiterChar = 0;  // 0: found from the file
+
+    CLI::App* show = nullptr;
+    std::string testPath;
+
+    CLI::App* scores = nullptr;
+    std::string logPath = "QUARB.SCR";
+    bool asCsv = false;
+
+    CLI::App* newLog = nullptr;
+    std::string newLogPath = "QUARB.SCR";
+    bool noJournal = false;
+
+    CLI::App* newClass = nullptr;
+    std::string classDirectory, className;
+
+    CLI::App* check = nullptr;
+    std::string checkDirectory;
+
+    CLI::App* report = nullptr;
+    ReportOptions reportOptions;
+    std::string since, until, reportDelimiter;
+    bool reportCsv = false;
+    CLI::Option* htmlOption = nullptr;
+};
 
 // The delimiter a command line names: "," ";" or "tab" (a tab itself too).
 char DelimiterNamed(const std::string& name) {
@@ -27,6 +60,103 @@ std::int64_t DayNamed(const std::string& option, const std::string& date) {
     return day;
 }
 
+// The tool itself: its description, --help and --version, and the help's plain words.
+void DescribeTool(CLI::App& app) {
+    app.formatter(MakePlainHelp());
+    app.set_help_flag("-h,--help", "Show this help and exit");
+    app.require_subcommand(1);
+    app.set_version_flag("--version", "quillora-tool " QUILLORA_VERSION, "Show the version and exit");
+    app.footer("More in \"man quillora-tool\".");
+}
+
+// make: a CSV into a test file.
+void AddMake(CLI::App& app, CommandLine& line) {
+    line.make = app.add_subcommand("make", "Turn a CSV (question,choice1,choice2,choice3,choice4,answer) "
+                                           "into a test file; nothing is written unless every row is sound.");
+    line.make->add_option("csv", line.csvPath,
+                          "The CSV file as a spreadsheet saves it: UTF-8, UTF-16 or Windows-1252; commas, "
+                          "semicolons or tabs")
+        ->required();
+    line.make
+        ->add_option("-o,--output", line.outputPath,
+                     "The test file to write: 1 to 8 letters and digits followed by .TST "
+                     "(default: the CSV's name upper-cased, with .TST, beside it)")
+        ->option_text("NAME.TST");
+    line.make
+        ->add_option("--delimiter", line.makeDelimiter,
+                     "The CSV's delimiter: , ; or tab (default: found from the header or the first row)")
+        ->option_text("D");
+}
+
+// show: a test file back as CSV.
+void AddShow(CLI::App& app, CommandLine& line) {
+    line.show = app.add_subcommand("show", "Write a test file back as CSV, with its header row.");
+    line.show->add_option("test", line.testPath, "The .TST file")->required();
+}
+
+// scores: the score log as a table or as CSV.
+void AddScores(CLI::App& app, CommandLine& line) {
+    line.scores = app.add_subcommand("scores", "Show the score log: student, test, kind and percentage.");
+    line.scores->add_option("log", line.logPath, "The score log, or the directory that holds it (default: QUARB.SCR)");
+    line.scores->add_flag("--csv", line.asCsv, "Write CSV instead of an aligned table");
+}
+
+// new-log: an empty score log and its journal.
+void AddNewLog(CLI::App& app, CommandLine& line) {
+    line.newLog = app.add_subcommand("new-log", "Create an empty score log, which turns score logging on; "
+                                                "an existing log is never replaced.");
+    line.newLog->add_option("log", line.newLogPath, "The score log to create, or its directory (default: QUARB.SCR)");
+    line.newLog->add_flag("--no-journal", line.noJournal, "Do not create the results journal QUARB.CSV beside it");
+}
+
+// new-class: a class directory that a group shares.
+void AddNewClass(CLI::App& app, CommandLine& line) {
+    line.newClass = app.add_subcommand("new-class", "Set up a class directory: setgid, group-writable (2775), "
+                                                    "with an empty score log and journal the group may append to.");
+    line.newClass->add_option("directory", line.classDirectory, "The class directory, made if missing")->required();
+    line.newClass->add_option("--group", line.className, "The class's group (default: the directory's own)")
+        ->option_text("GROUP");
+}
+
+// check: is a class directory ready?
+void AddCheck(CLI::App& app, CommandLine& line) {
+    line.check = app.add_subcommand("check", "Is this class directory ready? Tests, score log and journal, "
+                                             "one line per finding with what to do; exit 1 when not ready.");
+    line.check->add_option("directory", line.checkDirectory, "The class directory (default: the current one)");
+}
+
+// report: the teacher's report from the journal.
+void AddReport(CLI::App& app, CommandLine& line) {
+    ReportOptions& report = line.reportOptions;
+    line.report = app.add_subcommand(
+        "report", "The teacher's report from the results journal QUARB.CSV: per test, per student with each run "
+                  "dated, and an item analysis; from QUARB.SCR alone, undated, where there is no journal.");
+    line.report->add_option("directory", report.directory, "The class directory (default: the current one)");
+    line.report->add_option("--test", report.filters.test, "Only this test (and its item analysis with --csv)")
+        ->option_text("NAME");
+    line.report->add_option("--student", report.filters.student, "Only students whose name holds this text")
+        ->option_text("NAME");
+    line.report->add_option("--since", line.since, "Only runs on or after this date")->option_text("YYYY-MM-DD");
+    line.report->add_option("--until", line.until, "Only runs on or before this date")->option_text("YYYY-MM-DD");
+    CLI::Option* csvFlag =
+        line.report->add_flag("--csv", line.reportCsv, "Write the tables as CSV for a spreadsheet (not with --html)");
+    line.htmlOption = line.report
+                          ->add_option("--html", report.htmlPath,
+                                       "Write one self-contained HTML page with charts to FILE (not with --csv)")
+                          ->option_text("FILE");
+    csvFlag->excludes(line.htmlOption);
+    line.report->add_option("--delimiter", line.reportDelimiter, "With --csv: , ; or tab (default ,)")
+        ->needs(csvFlag)
+        ->option_text("D");
+    line.report->add_flag("--decimal-comma", report.style.decimalComma, "With --csv: write 0,75 for 0.75")
+        ->needs(csvFlag);
+}
+
+// The tool's commands under one plain heading in its help.
+void HeadCommands(CLI::App& app) {
+    for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) command->group("Commands");
+}
+
 // A first word that is no option and names no subcommand: CLI11 alone would only say that a
 // subcommand is required, without naming the word it did not know.
 bool UnknownCommand(CLI::App& app, const std::string& word) {
@@ -37,12 +167,85 @@ bool UnknownCommand(CLI::App& app, const std::string& word) {
     return true;
 }
 
+// Turns the words of the options that take a delimiter or a date into their values; throws
+// CLI11's error for a word that names none.
+void ReadOptionWords(CommandLine& line) {
+    ReportOptions& report = line.reportOptions;
+    if (line.make->parsed() && !line.makeDelimiter.empty()) line.makeDelimiterChar = DelimiterNamed(line.makeDelimiter);
+    if (!line.reportDelimiter.empty()) report.style.delimiter = DelimiterNamed(line.reportDelimiter);
+    if (!line.since.empty()) report.filters.sinceDay = DayNamed("--since", line.since), report.filters.hasSince = true;
+    if (!line.until.empty()) report.filters.untilDay = DayNamed("--until", line.until), report.filters.hasUntil = true;
+    if (line.reportCsv) report.output = ReportOutput::Csv;
+    if (*line.htmlOption) report.output = ReportOutput::Html;
+}
+
+// CLI11's words for a command or an option's value left out, in the words of this tool's help;
+// its other messages as they are.
+std::string ParseProblem(CLI::App& app, const CLI::ParseError& error) {
+    if (app.get_subcommands().empty() && dynamic_cast<const CLI::RequiredError*>(&error)) {
+        std::string commands;
+        for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
+            commands += (commands.empty() ? "" : ", ") + command->get_name();
+        return "a command is required (" + commands + ")";
+    }
+    std::string text = error.what();
+    size_t colon = text.find(':');
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && colon != std::string::npos &&
+        text.find(" missing", colon) != std::string::npos)
+        return Printable(text.substr(0, colon)) + ": the value is missing";
+    return Printable(text);
+}
+
+// Where the help is for what went wrong: the command's own when one was named.
+std::string HelpCommand(CLI::App& app) {
+    std::vector<CLI::App*> chosen = app.get_subcommands();
+    return "quillora-tool " + (chosen.empty() ? std::string() : chosen.front()->get_name() + " ") + "--help";
+}
+
+// Parses the command line: -1 to go on with a command, else the exit code, after the help or
+// version on standard output or the problem on standard error.
+int ParseCommandLine(CLI::App& app, int argc, char** argv, CommandLine& line, std::ostream& err) {
+    // The messages repeat the words given, which a file name matched by the shell could fill
+    // with a terminal's controls.
+    if (argc > 1 && UnknownCommand(app, argv[1])) {
+        err << "unknown command '" << Printable(argv[1]) << "'; see quillora-tool --help\n";
+        return 2;
+    }
+    try {
+        app.parse(argc, argv);
+        ReadOptionWords(line);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() != 0) {
+            err << ParseProblem(app, error) << "; see " << HelpCommand(app) << "\n";
+            return 2;
+        }
+        std::ostringstream out, ignored;
+        app.exit(error, out, ignored);
+        std::cout << Printable(out.str(), true);
+        return 0;
+    }
+    return -1;
+}
+
+// Runs the one command the command line chose; its exit code.
+int RunCommand(CommandLine& line, std::ostream& err) {
+    if (line.make->parsed())
+        return MakeTest(line.csvPath, line.outputPath, std::cout, err, line.makeDelimiterChar);
+    if (line.report->parsed()) return MakeReport(line.reportOptions, std::cout, err);
+    if (line.show->parsed()) return ShowTest(line.testPath, std::cout, err);
+    if (line.scores->parsed()) return ShowScores(line.logPath, line.asCsv, std::cout, err);
+    if (line.newLog->parsed()) return CreateScoreLog(line.newLogPath, !line.noJournal, std::cout, err);
+    if (line.newClass->parsed()) return CreateClass(line.classDirectory, line.className, std::cout, err);
+    if (line.check->parsed()) return CheckClass(line.checkDirectory, std::cout, err);
+    return 2;
+}
+
 // False, with a message, when standard output could not take what was written to it (closed,
 // or a full disk): a teacher must not take a cut-off listing for the whole one.
-bool OutputWritten() {
+bool OutputWritten(std::ostream& err) {
     std::cout.flush();
     if (std::cout) return true;
-    std::cerr << "quillora-tool: cannot write the output\n";
+    err << "cannot write the output\n";
     return false;
 }
 
@@ -52,106 +255,26 @@ int main(int argc, char** argv) {
     // The tool writes through the streams alone; unsynchronised, a listing of millions of rows
     // is not held up by a stdio call for every piece of every row.
     std::ios::sync_with_stdio(false);
+    LinePrefixBuffer prefixed(*std::cerr.rdbuf(), "quillora-tool: ");
+    std::ostream err(&prefixed);
+
     CLI::App app{"The teacher's tool for the vocabulary tests: makes .TST test files from CSV, "
                  "shows them back, shows the score log QUARB.SCR and reports on the results journal QUARB.CSV.",
                  "quillora-tool"};
-    app.require_subcommand(1);
-    app.set_version_flag("--version", "quillora-tool " QUILLORA_VERSION, "Show the version and exit");
-    app.footer("More in \"man quillora-tool\".");
+    DescribeTool(app);
+    CommandLine line;
+    AddMake(app, line);
+    AddShow(app, line);
+    AddScores(app, line);
+    AddNewLog(app, line);
+    AddNewClass(app, line);
+    AddCheck(app, line);
+    AddReport(app, line);
+    HeadCommands(app);
 
-    std::string csvPath, outputPath;
-    CLI::App* make = app.add_subcommand("make", "Turn a CSV (question,choice1,choice2,choice3,choice4,answer) "
-                                                "into a test file; nothing is written unless every row is sound.");
-    make->add_option("csv", csvPath,
-                     "The CSV file as a spreadsheet saves it: UTF-8, UTF-16 or Windows-1252; commas, semicolons or tabs")->required();
-    make->add_option("-o,--output", outputPath,
-                     "The test file to write: 1 to 8 letters and digits followed by .TST "
-                     "(default: the CSV's name upper-cased, with .TST, beside it)");
-
-    std::string makeDelimiter;
-    make->add_option("--delimiter", makeDelimiter,
-                     "The CSV's delimiter: , ; or tab (default: found from the header or the first row)");
-
-    std::string testPath;
-    CLI::App* show = app.add_subcommand("show", "Write a test file back as CSV, with its header row.");
-    show->add_option("test", testPath, "The .TST file")->required();
-
-    std::string logPath = "QUARB.SCR";
-    bool asCsv = false;
-    CLI::App* scores = app.add_subcommand("scores", "Show the score log: student, test, kind and percentage.");
-    scores->add_option("log", logPath, "The score log, or the directory that holds it (default: QUARB.SCR)");
-    scores->add_flag("--csv", asCsv, "Write CSV instead of an aligned table");
-
-    std::string newLogPath = "QUARB.SCR";
-    CLI::App* newLog = app.add_subcommand("new-log", "Create an empty score log, which turns score logging on; "
-                                                     "an existing log is never replaced.");
-    newLog->add_option("log", newLogPath, "The score log to create, or its directory (default: QUARB.SCR)");
-    bool noJournal = false;
-    newLog->add_flag("--no-journal", noJournal, "Do not create the results journal QUARB.CSV beside it");
-
-    std::string classDirectory, className;
-    CLI::App* newClass = app.add_subcommand("new-class", "Set up a class directory: setgid, group-writable (2775), "
-                                                         "with an empty score log and journal the group may append to.");
-    newClass->add_option("directory", classDirectory, "The class directory, made if missing")->required();
-    newClass->add_option("--group", className, "The class's group (default: the directory's own)");
-
-    std::string checkDirectory;
-    CLI::App* check = app.add_subcommand("check", "Is this class directory ready? Tests, score log and journal, "
-                                                  "one line per finding with what to do; exit 1 when not ready.");
-    check->add_option("directory", checkDirectory, "The class directory (default: the current one)");
-
-    ReportOptions report;
-    std::string since, until, delimiter;
-    CLI::App* reportCommand = app.add_subcommand(
-        "report", "The teacher's report from the results journal QUARB.CSV: per test, per student with each run "
-                  "dated, and an item analysis; from QUARB.SCR alone, undated, where there is no journal.");
-    reportCommand->add_option("directory", report.directory, "The class directory (default: the current one)");
-    reportCommand->add_option("--test", report.filters.test, "Only this test (and its item analysis with --csv)");
-    reportCommand->add_option("--student", report.filters.student, "Only students whose name holds this text");
-    reportCommand->add_option("--since", since, "Only runs on or after this date, YYYY-MM-DD");
-    reportCommand->add_option("--until", until, "Only runs on or before this date, YYYY-MM-DD");
-    bool reportCsv = false;
-    CLI::Option* csvFlag = reportCommand->add_flag("--csv", reportCsv, "Write the tables as CSV for a spreadsheet");
-    CLI::Option* htmlOption =
-        reportCommand->add_option("--html", report.htmlPath, "Write one self-contained HTML page with charts to FILE");
-    csvFlag->excludes(htmlOption);
-    reportCommand->add_option("--delimiter", delimiter, "With --csv: , ; or tab (default ,)")->needs(csvFlag);
-    reportCommand->add_flag("--decimal-comma", report.style.decimalComma, "With --csv: write 0,75 for 0.75")
-        ->needs(csvFlag);
-
-    if (argc > 1 && UnknownCommand(app, argv[1])) {
-        std::cerr << "quillora-tool: unknown command '" << argv[1] << "'; see quillora-tool --help\n";
-        return 2;
-    }
-    char makeDelimiterChar = 0;  // 0: found from the file
-    try {
-        app.parse(argc, argv);
-        if (make->parsed() && !makeDelimiter.empty()) makeDelimiterChar = DelimiterNamed(makeDelimiter);
-        if (!delimiter.empty()) report.style.delimiter = DelimiterNamed(delimiter);
-        if (!since.empty()) report.filters.sinceDay = DayNamed("--since", since), report.filters.hasSince = true;
-        if (!until.empty()) report.filters.untilDay = DayNamed("--until", until), report.filters.hasUntil = true;
-    } catch (const CLI::ParseError& error) {
-        // The messages repeat the words given, which a file name matched by the shell could fill
-        // with a terminal's controls.
-        std::ostringstream out, err;
-        int status = app.exit(error, out, err) == 0 ? 0 : 2;
-        std::cout << Printable(out.str(), true);
-        std::cerr << Printable(err.str(), true);
-        return OutputWritten() ? status : 1;
-    }
-
-    int status = 0;
-    if (make->parsed())
-        status = MakeTest(csvPath, outputPath, std::cout, std::cerr, makeDelimiterChar);
-    if (reportCommand->parsed()) {
-        if (reportCsv) report.output = ReportOutput::Csv;
-        if (*htmlOption) report.output = ReportOutput::Html;
-        status = MakeReport(report, std::cout, std::cerr);
-    }
-    if (show->parsed()) status = ShowTest(testPath, std::cout, std::cerr);
-    if (scores->parsed()) status = ShowScores(logPath, asCsv, std::cout, std::cerr);
-    if (newLog->parsed()) status = CreateScoreLog(newLogPath, !noJournal, std::cout, std::cerr);
-    if (newClass->parsed()) status = CreateClass(classDirectory, className, std::cout, std::cerr);
-    if (check->parsed()) status = CheckClass(checkDirectory, std::cout, std::cerr);
-    return OutputWritten() ? status : 1;
+    int status = ParseCommandLine(app, argc, argv, line, err);
+    if (status < 0) status = RunCommand(line, err);
+    bool written = OutputWritten(err);
+    err.flush();
+    return written ? status : 1;
 }

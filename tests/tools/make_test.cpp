@@ -150,7 +150,7 @@ TEST_F(MakeFixture, AFailedWriteLeavesNothingBehind) {
 TEST_F(MakeFixture, AMissingCsvIsSaid) {
     Made made = Make("absent.csv");
     EXPECT_EQ(made.status, 1);
-    EXPECT_EQ(made.err, "absent.csv: cannot read it: No such file or directory\n");
+    EXPECT_EQ(made.err, "absent.csv: no such file\n");
     EXPECT_TRUE(Entries().empty());
 }
 

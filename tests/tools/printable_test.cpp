@@ -92,7 +92,7 @@ TEST_F(PrintableFixture, FileNamesInMessagesAreEscaped) {
     EXPECT_EQ(ShowScores(hostile, false, out, err), 1);
     EXPECT_EQ(CreateScoreLog(hostile, false, out, err), 1);
     EXPECT_EQ(ControlsIn(err.str()), "") << err.str();
-    EXPECT_NE(err.str().find("\\x1b]0;owned\\x07\\x1b[2J\\x9b.csv: cannot read it"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("\\x1b]0;owned\\x07\\x1b[2J\\x9b.csv: no such file"), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
 
     // A name planted in a class directory, which check lists.
@@ -137,7 +137,7 @@ TEST_F(PrintableFixture, TheReportShowsForgedJournalTextsAsEscapes) {
     EXPECT_EQ(ControlsIn(run.out), "") << run.out;
     EXPECT_EQ(ControlsIn(run.err), "") << run.err;
     EXPECT_NE(run.out.find("\\x1b]0;owned\\x07"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("QUARB.CSV:3: finished: \"\\x1b[2J\\x1b[H\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("quillora-tool: QUARB.CSV:3: finished: \"\\x1b[2J\\x1b[H\""), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -392,7 +392,7 @@ TEST_F(ReportFixture, TheScoreLogAloneGivesUndatedFigures) {
                                     ScoreRecordFor("Ann Lee", "WORDS", " 50.00") + "\x05" "Ann L");
     ToolRun run = RunTool({"report", "."});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "QUARB.SCR: record 4 is incomplete (6 of 62 bytes); left out\n");
+    EXPECT_EQ(run.err, "quillora-tool: QUARB.SCR: record 4 is incomplete (6 of 62 bytes); left out\n");
     EXPECT_EQ(run.out.substr(0, run.out.find("\n\n")),
               "From the score log QUARB.SCR alone: there is no journal QUARB.CSV,\nso dates, weeks and the item "
               "analysis are unknown.\n1 line left out of the figures (listed on standard error).");
@@ -407,7 +407,7 @@ TEST_F(ReportFixture, TheScoreLogAloneGivesUndatedFigures) {
     EXPECT_EQ(run.out.find("Item analysis"), std::string::npos);
     ToolRun dated = RunTool({"report", "--since", "2026-12-01"});
     EXPECT_EQ(dated.status, 1);
-    EXPECT_EQ(dated.err, "QUARB.CSV: not there, so the runs have no dates and --since and --until cannot apply\n");
+    EXPECT_EQ(dated.err, "quillora-tool: QUARB.CSV: not there, so the runs have no dates and --since and --until cannot apply\n");
 }
 
 TEST_F(ReportFixture, CommandLineMistakesAreUsageErrors) {
@@ -426,12 +426,12 @@ TEST_F(ReportFixture, CommandLineMistakesAreUsageErrors) {
     for (const char* target : {"QUARB.CSV", "quarb.scr", "LESSON1.TST", "journal-link.html"}) {
         ToolRun run = RunTool({"report", "--html", target});
         EXPECT_EQ(run.status, 1) << target;
-        EXPECT_EQ(run.err, std::string(target) + ": the journal, the score log or a test; name another file for the page\n");
+        EXPECT_EQ(run.err, "quillora-tool: " + std::string(target) + ": the journal, the score log or a test; name another file for the page\n");
     }
     EXPECT_EQ(ReadFileBytes("QUARB.CSV"), HandJournal());
     ToolRun none = RunTool({"report", "nowhere"});
     EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.err, "nowhere: not a directory; name the class directory that holds QUARB.CSV\n");
+    EXPECT_EQ(none.err, "quillora-tool: nowhere: no such directory; name the class directory that holds QUARB.CSV\n");
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(ScoresFixture, AnEmptyLogAndNoLog) {
     EXPECT_EQ(listed.status, 1);
     EXPECT_EQ(listed.out, "");
     EXPECT_EQ(listed.err,
-              "none/QUARB.SCR: cannot read it: No such file or directory\n"
+              "none/QUARB.SCR: no such file\n"
               "none/QUARB.SCR: results are kept only once `quillora-tool new-log` has created the log\n");
 }
 

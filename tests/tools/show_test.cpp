@@ -81,7 +81,7 @@ TEST_F(ShowFixture, EmptyLongAndMissingFiles) {
     shown = Show("NONE.TST");
     EXPECT_EQ(shown.status, 1);
     EXPECT_EQ(shown.out, "");
-    EXPECT_EQ(shown.err, "NONE.TST: cannot read it: No such file or directory\n");
+    EXPECT_EQ(shown.err, "NONE.TST: no such file\n");
 }
 
 }  // namespace

@@ -202,8 +202,10 @@ void ReadJournal(int fd, std::string& firstLine, long& lines, char& last) {
 int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream& err) {
     fs::path directory(directoryName.empty() ? "." : directoryName);
     struct stat dirStatus {};
-    if (stat(directory.c_str(), &dirStatus) != 0 || !S_ISDIR(dirStatus.st_mode)) {
-        err << Printable(directory.string()) << ": " << (errno == 0 ? "not a directory" : std::strerror(errno)) << "\n";
+    bool there = stat(directory.c_str(), &dirStatus) == 0;
+    if (!there || !S_ISDIR(dirStatus.st_mode)) {
+        err << Printable(directory.string()) << ": "
+            << (there ? "not a directory" : errno == ENOENT ? "no such directory" : std::strerror(errno)) << "\n";
         return 1;
     }
     CheckFindings report{out};

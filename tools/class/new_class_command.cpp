@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "class/class_files.h"
 #include "commands.h"
@@ -40,6 +41,18 @@ std::string ShellWord(const std::string& text) {
     return quoted + "'";
 }
 
+// What a set-up has made so far, taken away again when a later step fails: a failed new-class
+// leaves the directory as it found it (or not there at all), never half a class.
+struct MadeSoFar {
+    std::string directory;  // "" when it was there already
+    std::vector<std::string> files;
+
+    void Undo() const {
+        for (const std::string& file : files) unlink(file.c_str());
+        if (!directory.empty()) rmdir(directory.c_str());
+    }
+};
+
 }  // namespace
 
 int CreateClass(const std::string& directory, const std::string& groupName, std::ostream& out, std::ostream& err) {
@@ -49,7 +62,10 @@ int CreateClass(const std::string& directory, const std::string& groupName, std:
         err << groupName << ": " << error << "; make the group first (groupadd) and add the students to it\n";
         return 1;
     }
-    if (mkdir(directory.c_str(), 0775) != 0 && errno != EEXIST) {
+    MadeSoFar made;
+    if (mkdir(directory.c_str(), 0775) == 0) {
+        made.directory = directory;
+    } else if (errno != EEXIST) {
         err << directory << ": cannot make it: " << std::strerror(errno) << "\n";
         return 1;
     }
@@ -69,6 +85,7 @@ int CreateClass(const std::string& directory, const std::string& groupName, std:
     int failure = errno;
     close(fd);
     if (!set) {
+        made.Undo();
         err << directory << ": cannot give it the group " << GroupName(group) << " and mode 2775: "
             << std::strerror(failure) << "\n";
         return 1;
@@ -82,15 +99,20 @@ int CreateClass(const std::string& directory, const std::string& groupName, std:
     int status_ = 0;
     for (const auto& file : files) {
         std::string path = (where / file.name).string();
-        int made = CreateSharedFile(path, file.bytes, group);
-        if (made == EEXIST) {
+        int created = CreateSharedFile(path, file.bytes, group);
+        if (created == 0) {
+            made.files.push_back(path);
+        } else if (created == EEXIST) {
             out << path << ": there already; left as it is (quillora-tool check tells whether it is sound)\n";
-        } else if (made != 0) {
-            err << path << ": cannot create it: " << std::strerror(made) << "\n";
+        } else {
+            err << path << ": cannot create it: " << std::strerror(created) << "\n";
             status_ = 1;
         }
     }
-    if (status_ != 0) return status_;
+    if (status_ != 0) {
+        made.Undo();
+        return status_;
+    }
 
     std::error_code ignored;
     std::filesystem::path absolute = std::filesystem::absolute(where, ignored);

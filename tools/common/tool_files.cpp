@@ -36,7 +36,9 @@ void SyncDirectory(const std::string& directory) {
 int OpenRegularForReading(const std::string& path, bool followLink, struct stat& status, std::string& problem) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        problem = errno == ELOOP && !followLink ? "it is a symbolic link" : std::strerror(errno);
+        problem = errno == ELOOP && !followLink ? "it is a symbolic link"
+                  : errno == ENOENT                ? NoSuchFile
+                                                   : std::strerror(errno);
         return -1;
     }
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -45,6 +47,10 @@ int OpenRegularForReading(const std::string& path, bool followLink, struct stat&
         return -1;
     }
     return fd;
+}
+
+std::string CannotReadText(const std::string& problem) {
+    return problem == NoSuchFile ? problem : "cannot read it: " + problem;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {

@@ -12,10 +12,17 @@
 // refused ("it is a symbolic link").
 int OpenRegularForReading(const std::string& path, bool followLink, struct stat& status, std::string& problem);
 
+// The problem the readers give for a name with nothing behind it.
+constexpr const char* NoSuchFile = "no such file";
+
+// What a reader says after the file's name when it could not open it: "no such file" for a file
+// that is not there, else "cannot read it: " and the reason.
+std::string CannotReadText(const std::string& problem);
+
 // Writes all the bytes, going on after a short write; false with errno set.
 bool WriteAll(int fd, const std::string& bytes);
 
-// Reads a regular file whole; false with a reason ("No such file or directory") otherwise.
+// Reads a regular file whole; false with a reason ("no such file", "it is a directory") otherwise.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 
 // Replaces or creates the file with exactly these bytes, owner read and write, or changes

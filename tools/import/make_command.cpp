@@ -80,7 +80,7 @@ int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ost
     std::string target = outputPath.empty() ? DefaultTestPath(csvPath) : outputPath;
     std::string bytes, text, encoding, error;
     if (!ReadWholeFile(csvPath, bytes, error)) {
-        err << Printable(csvPath) << ": cannot read it: " << error << "\n";
+        err << Printable(csvPath) << ": " << CannotReadText(error) << "\n";
         return 1;
     }
     if (!SpreadsheetTextToUtf8(bytes, text, encoding, error)) {

@@ -13,7 +13,7 @@ public:
     RecordStream& operator=(const RecordStream&) = delete;
 
     // Opens a regular file for reading (a FIFO or a device is refused, without waiting on it);
-    // false with a reason ("No such file or directory").
+    // false with a reason ("no such file", "it is a directory").
     bool Open(const std::string& path, std::string& error);
     // Copies the next whole record; false at the end of the file or when a read fails, which
     // Failure() then tells.

@@ -2,7 +2,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "report/report_text.h"
 #include "records/score_records.h"
 #include "posix/file_name_lookup.h"
+#include "common/tool_files.h"
 
 namespace {
 
@@ -97,17 +97,17 @@ std::string ScoreLogPath(const std::string& path) {
 int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::ostream& err) {
     std::string path = LogAsTheProgramFindsIt(ScoreLogPath(logPath));
     std::string shownPath = Printable(path);
-    if (LooksLikeTestFile(path) && !LooksLikeScoreLog(path)) {
-        err << shownPath << ": a test file, not the score log; `quillora-tool show " << shownPath
-            << "` shows its items\n";
-        return 1;
-    }
     RecordStream log(ScoreRecordBytes);
     std::string error;
     if (!log.Open(path, error)) {
-        err << shownPath << ": cannot read it: " << error << "\n";
-        if (error == std::strerror(ENOENT))
+        err << shownPath << ": " << CannotReadText(error) << "\n";
+        if (error == NoSuchFile && !LooksLikeTestFile(path))
             err << shownPath << ": results are kept only once `quillora-tool new-log` has created the log\n";
+        return 1;
+    }
+    if (LooksLikeTestFile(path) && !LooksLikeScoreLog(path)) {
+        err << shownPath << ": a test file, not the score log; `quillora-tool show " << shownPath
+            << "` shows its items\n";
         return 1;
     }
     // The log is read as it comes, one record at a time. The table needs its column widths

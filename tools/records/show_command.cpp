@@ -5,18 +5,19 @@
 #include "common/printable_text.h"
 #include "records/record_stream.h"
 #include "records/test_records.h"
+#include "common/tool_files.h"
 
 int ShowTest(const std::string& testPath, std::ostream& out, std::ostream& err) {
     std::string shownPath = Printable(testPath);
-    if (LooksLikeScoreLog(testPath) && !LooksLikeTestFile(testPath)) {
-        err << shownPath << ": the score log, not a test file; `quillora-tool scores " << shownPath
-            << "` lists its results\n";
-        return 1;
-    }
     RecordStream test(TestItemBytes);
     std::string error;
     if (!test.Open(testPath, error)) {
-        err << shownPath << ": cannot read it: " << error << "\n";
+        err << shownPath << ": " << CannotReadText(error) << "\n";
+        return 1;
+    }
+    if (LooksLikeScoreLog(testPath) && !LooksLikeTestFile(testPath)) {
+        err << shownPath << ": the score log, not a test file; `quillora-tool scores " << shownPath
+            << "` lists its results\n";
         return 1;
     }
     // One record at a time, as it comes: a file of any size is shown with the memory of one.

@@ -138,7 +138,9 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
     const std::string& directory = options.directory;
     std::error_code notADirectory;
     if (!std::filesystem::is_directory(directory, notADirectory)) {
-        err << Printable(directory) << ": not a directory; name the class directory that holds " << JournalName << "\n";
+        bool missing = notADirectory == std::errc::no_such_file_or_directory;
+        err << Printable(directory) << ": " << (missing ? "no such directory" : "not a directory")
+            << "; name the class directory that holds " << JournalName << "\n";
         return 1;
     }
     if (options.output == ReportOutput::Html && IsAClassFile(options.htmlPath, directory)) {

@@ -45,24 +45,32 @@ int main(int argc, char** argv) {
     std::string classDirectory, listenText = "127.0.0.1:8080", programPath, webRootText;
     int maxSessions = 40, perAddress = 0;
     double idleMinutes = 30, handshakeSeconds = 10;
-    app.add_option("--class", classDirectory, "The class directory: its tests, and the score log QUARB.SCR")
-        ->required();
+    app.add_option("--class", classDirectory, "The class directory: its tests, and the score log QUARB.SCR (required)")
+        ->required()
+        ->option_text("DIRECTORY");
     app.add_option("--listen", listenText,
                    "ADDR:PORT to listen on (default 127.0.0.1:8080; 0.0.0.0:PORT for the whole network, "
-                   "port 0 for any free port)");
+                   "port 0 for any free port)")
+        ->option_text("ADDR:PORT");
     app.add_option("--max-sessions", maxSessions, "At most this many sessions at once (default 40)")
-        ->check(CLI::Range(1, 10000));
+        ->check(CLI::Range(1, 10000))
+        ->option_text("N");
     app.add_option("--per-address", perAddress,
                    "At most this many sessions from one address (default: no limit; behind a reverse "
                    "proxy every student comes from one address)")
-        ->check(CLI::Range(0, 10000));
+        ->check(CLI::Range(0, 10000))
+        ->option_text("N");
     app.add_option("--idle-minutes", idleMinutes, "End a session after this many minutes without a key (default 30)")
-        ->check(CLI::Range(0.01, 24.0 * 60));
+        ->check(CLI::Range(0.01, 24.0 * 60))
+        ->option_text("MINUTES");
     app.add_option("--handshake-seconds", handshakeSeconds,
                    "A connection must send its whole request within this many seconds (default 10)")
-        ->check(CLI::Range(0.1, 300.0));
-    app.add_option("--program", programPath, "The program to run (default: quillora beside this server)");
-    app.add_option("--web-root", webRootText, "The folder of the page's files (default: found beside this server)");
+        ->check(CLI::Range(0.1, 300.0))
+        ->option_text("SECONDS");
+    app.add_option("--program", programPath, "The program to run (default: quillora beside this server)")
+        ->option_text("FILE");
+    app.add_option("--web-root", webRootText, "The folder of the page's files (default: found beside this server)")
+        ->option_text("DIRECTORY");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
