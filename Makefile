@@ -2,8 +2,10 @@
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
             libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time passwd util-linux \
             clang libclang-rt-14-dev gzip dpkg-dev file lintian groff-base man-db \
-            libboost-dev libqrencode-dev fonts-dejavu-core nodejs
+            libboost-dev libqrencode-dev fonts-dejavu-core nodejs python3-debian
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# No "Entering directory" lines from the makes that CMake's build runs.
+MAKEFLAGS += --no-print-directory
 BUILD := build
 # The sanitizer build uses clang, so that every check sees both compilers.
 ASAN_BUILD := build-asan-clang
@@ -14,11 +16,15 @@ FUZZ_BUILD := build-fuzz
 WERROR ?= ON
 # make install PREFIX=... DESTDIR=...: DESTDIR is put in front of every installed path.
 PREFIX ?= /usr/local
+# Every configure of this front: warnings and errors only, and installs that name only the files
+# they copy.
+CMAKE_CONFIGURE = cmake --log-level=WARNING -DCMAKE_INSTALL_MESSAGE=LAZY
 # Debian's flags for a package build (hardening: stack protector, fortified functions,
 # read-only relocations bound at start).
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 
-.PHONY: all deps npm build asan fuzz-build fuzz check unit e2e web bench bench-web demo install package check-package clean
+.PHONY: all deps npm configure build asan fuzz-build fuzz check unit e2e web bench bench-web demo install uninstall \
+        package check-package clean
 
 all: build
 
@@ -45,18 +51,20 @@ npm: deps
 
 # The build runs `npm ci` from web/package-lock.json for the page's xterm.js and the browser
 # tests' puppeteer-core.
-build: deps npm
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_WERROR=$(WERROR)
+configure: deps npm
+	$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_WERROR=$(WERROR)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 asan: deps npm
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCMAKE_BUILD_TYPE=Debug \
+	$(CMAKE_CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCMAKE_BUILD_TYPE=Debug \
 	  -DQUILLORA_SANITIZE=ON -DQUILLORA_E2E=OFF -DQUILLORA_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The libFuzzer targets of fuzz/, with clang (g++ has no libFuzzer), ASan and UBSan.
 fuzz-build: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	$(CMAKE_CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DQUILLORA_FUZZ=ON -DQUILLORA_TESTS=OFF -DQUILLORA_E2E=OFF -DQUILLORA_WEB=OFF -DQUILLORA_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
@@ -66,12 +74,23 @@ fuzz: fuzz-build
 	grep -H -e '^stat::number_of_executed_units' -e 'fuzz check failed' -e '^SUMMARY' \
 	  $(FUZZ_BUILD)/fuzz/findings/*/last-run.log; exit $$status
 
+# Every stage runs, whatever the one before it found; each one's whole output goes to a log in
+# $(CHECK_LOGS), a line on the screen says how it went, and the table at the end sums them up
+# (and fails when a stage did). The normal build's tests run in groups of their labels.
+CHECK_LOGS := $(BUILD)/check-logs
+STAGE = tests/check_stage.sh run $(CHECK_LOGS)
+CTEST = ctest --output-on-failure -j $(JOBS)
 check: build asan fuzz-build package
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
-	ctest --test-dir $(FUZZ_BUILD) -L fuzz-check --output-on-failure -j $(JOBS)
-	$(CHECK_PACKAGE)
+	@rm -rf $(CHECK_LOGS)
+	@$(STAGE) "unit tests" $(CTEST) --test-dir $(BUILD) -L '^unit$$'
+	@$(STAGE) "end-to-end tests" $(CTEST) --test-dir $(BUILD) -L '^e2e$$' -LE '^unit$$'
+	@$(STAGE) "browser tests" $(CTEST) --test-dir $(BUILD) -L '^(web|report)$$' -LE '^(unit|e2e)$$'
+	@$(STAGE) "other tests" $(CTEST) --test-dir $(BUILD) -LE '^(unit|e2e|web|report)$$'
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(STAGE) "sanitizer unit tests" $(CTEST) --test-dir $(ASAN_BUILD) -L '^unit$$'
+	@$(STAGE) "fuzz check" $(CTEST) --test-dir $(FUZZ_BUILD) -L fuzz-check
+	@$(STAGE) "package check" $(CHECK_PACKAGE)
+	@tests/check_stage.sh table $(CHECK_LOGS)
 
 unit: build
 	ctest --test-dir $(BUILD) -L unit --output-on-failure -j $(JOBS)
@@ -93,32 +112,41 @@ bench: build
 	bench/report_journal.sh $(BUILD)/quillora-tool
 	$(BUILD)/web/bench/web_load_run 50
 
-demo: build
-	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
-	cp $(BUILD)/examples/*.TST $(BUILD)/demo/
-	$(BUILD)/quillora-tool new-log $(BUILD)/demo/QUARB.SCR
+# Only what the quiz needs: the program, the tool and the sample tests it makes (the tests, the
+# web server and its page are left for make build and make check).
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quillora quillora-tool quillora_examples
+	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
+	@cp $(BUILD)/examples/*.TST $(BUILD)/demo/
+	@$(BUILD)/quillora-tool new-log $(BUILD)/demo/QUARB.SCR
 	cd $(BUILD)/demo && ../quillora
 
+# make uninstall (with the same DESTDIR) removes what make install put in place, and the
+# directories it made as far as they are empty.
 install: deps npm
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_WERROR=$(WERROR) \
+	$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_WERROR=$(WERROR) \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j $(JOBS)
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+	DESTDIR="$(DESTDIR)" packaging/install_tree.sh install $(BUILD)
+
+uninstall:
+	DESTDIR="$(DESTDIR)" packaging/install_tree.sh uninstall $(BUILD)
 
 # The Debian package, quillora_<version>_<arch>.deb in $(PACKAGE_BUILD): a Release build for
 # /usr without the tests, with Debian's compiler and linker flags.
 package: deps npm
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	$(CMAKE_CONFIGURE) -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DQUILLORA_TESTS=OFF -DQUILLORA_WERROR=$(WERROR) \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) --get CXXFLAGS) $$($(DEB_FLAGS) --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) --get LDFLAGS)"
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	rm -f $(PACKAGE_BUILD)/*.deb
-	cd $(PACKAGE_BUILD) && cpack
+	cd $(PACKAGE_BUILD) && cpack > cpack.log || { cat cpack.log; exit 1; }
 	@ls $(PACKAGE_BUILD)/*.deb
 
 # Installs the package (with dpkg; the script says where), runs it, removes it.
-CHECK_PACKAGE = tests/package/check_package.sh $$(ls $(PACKAGE_BUILD)/*.deb)
+# It also runs make install and make uninstall into a scratch DESTDIR of its own.
+CHECK_PACKAGE = tests/package/check_package.sh $$(ls $(PACKAGE_BUILD)/*.deb) $(BUILD)
 check-package: package
 	$(CHECK_PACKAGE)
 

@@ -33,9 +33,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from the libraries the programs link
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
-# Debian keeps the licence as share/doc/<package>/copyright; the script renames it in the
-# package's staging tree only, so `make install` keeps the name LICENSE.
-set(CPACK_QUILLORA_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian_copyright.cmake)
+# The font of the class page is the font package's own file, served from where it installs it.
+if(QUILLORA_WEB)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+endif()
+
+# The compilers' ".comment" notes (their names and versions) go from the programs once they are
+# stripped in the package's staging tree.
+find_program(QUILLORA_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy REQUIRED)
+set(CPACK_QUILLORA_OBJCOPY ${QUILLORA_OBJCOPY})
+set(CPACK_QUILLORA_BIN_DIR ${CMAKE_INSTALL_BINDIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/remove_comment_sections.cmake)
 
 include(CPack)

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Checks the Debian package as an administrator meets it: dpkg installs it, its Depends are
-# what this system has, the installed programs answer --version and --help, the manual pages
-# render without a single warning, lintian finds no error, and dpkg -r leaves nothing behind.
+# what this system has (the font of the class page among them), the installed programs answer
+# --version and --help, the manual pages render without a single warning, lintian --pedantic
+# finds no error and no warning, the copyright file is in Debian's machine-readable format,
+# the documentation is compressed as policy asks, the programs carry no .comment section, and
+# dpkg -r leaves nothing behind. Given the build directory of this source tree as well, it also
+# runs make install and make uninstall into a scratch DESTDIR, which must be left empty.
 #
 # In CI (CI=true, as root, on a machine of its own) the package goes into the system itself
 # with dpkg -i. Anywhere else, such as a machine that several people build on, it goes into a
@@ -9,8 +13,10 @@
 # system's dpkg lock and leaves the system's packages as they were.
 set -euo pipefail
 
-deb=${1:?usage: check_package.sh PACKAGE.deb}
+deb=${1:?usage: check_package.sh PACKAGE.deb [BUILD-DIRECTORY]}
+build=${2:-}
 [ -f "$deb" ] || { echo "check_package: no such package: $deb" >&2; exit 1; }
+source_tree=$(cd "$(dirname "$0")/../.." && pwd)
 export PATH="$PATH:/usr/sbin:/sbin"  # dpkg looks for ldconfig and start-stop-daemon there
 
 failures=0
@@ -68,13 +74,79 @@ check_depends() {
 }
 check_depends
 
-lintian_out="$temporary/lintian.txt"
-if lintian --fail-on error "$deb" > "$lintian_out" 2>&1; then
-  pass "lintian reports no error"
-else
-  fail "lintian reports errors"
+# The font of the page is the font package's: a dependency, and no font file of our own.
+contents="$temporary/contents.txt"
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$contents"
+if grep -q '/bin/quillora-web$' "$contents"; then
+  grep -Eq '(^|, )fonts-dejavu-core( |,|$)' <<< "$(dpkg-deb -f "$deb" Depends)" &&
+    pass "Depends names fonts-dejavu-core, the page's font" || fail "Depends lacks fonts-dejavu-core"
 fi
-grep -Ev 'running with root privileges' "$lintian_out" || true
+fonts=$(grep -Ei '\.(ttf|otf|woff2?)$' "$contents" || true)
+[ -z "$fonts" ] && pass "the package carries no font file of its own" || fail "font files in the package: $fonts"
+
+lintian_out="$temporary/lintian.txt"
+lintian --pedantic --display-info "$deb" 2>&1 | grep -Ev 'running with root privileges' > "$lintian_out" || true
+cat "$lintian_out"
+complaints=$(grep -E '^[EW]: ' "$lintian_out" || true)
+[ -z "$complaints" ] && pass "lintian --pedantic reports no error and no warning" ||
+  fail "lintian --pedantic: $complaints"
+
+# The files as the package holds them, for the checks that read them.
+unpacked="$temporary/unpacked"
+mkdir -p "$unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+doc="$unpacked/usr/share/doc/$package"
+
+# Debian's copyright format, read by python3-debian's own parser: our code and each part of the
+# page with a licence whose text is there. Debian's own python3, which python3-debian is for
+# (another python3 may come first on PATH).
+if /usr/bin/python3 - "$doc/copyright" "$([ -n "$(grep '/bin/quillora-web$' "$contents")" ] && echo web)" \
+     > "$temporary/copyright.txt" 2>&1 <<'PYTHON'
+import sys
+from debian import copyright
+
+path, web = sys.argv[1], sys.argv[2] == "web"
+with open(path, encoding="utf-8") as text:
+    parsed = copyright.Copyright(text, strict=True)
+header = parsed.header
+assert header.known_format(), f"not the machine-readable format: {header.format}"
+assert header.upstream_name == "quillora", header.upstream_name
+paragraphs = list(parsed.all_files_paragraphs())
+assert paragraphs and paragraphs[0].files == ("*",), "the first Files paragraph is not Files: *"
+named = {paragraph.license.synopsis for paragraph in paragraphs}
+texts = {paragraph.license.synopsis for paragraph in parsed.all_license_paragraphs()}
+for paragraph in paragraphs:
+    assert paragraph.copyright.strip(), f"{paragraph.files}: no Copyright"
+    assert paragraph.license.text or paragraph.license.synopsis in texts, \
+        f"{paragraph.files}: licence {paragraph.license.synopsis} without its text"
+# The paragraph that covers a file is the last one whose patterns match it.
+ours = parsed.find_files_paragraph("usr/bin/quillora")
+assert "QUILLORA developers" in ours.copyright, f"usr/bin/quillora: {ours.copyright}"
+if web:
+    page = parsed.find_files_paragraph("usr/share/quillora/web/xterm.js")
+    assert "xterm.js authors" in page.copyright, f"usr/share/quillora/web/xterm.js: {page.copyright}"
+print(f"{len(paragraphs)} Files paragraphs, licences {sorted(named)}")
+PYTHON
+then
+  pass "copyright: machine-readable, $(cat "$temporary/copyright.txt")"
+else
+  fail "copyright is not what Debian's parser reads: $(cat "$temporary/copyright.txt")"
+fi
+
+# Policy 12.3: documentation of more than 4 KB is compressed (gzip -9n), the copyright never; a
+# picture is compressed in its own format already.
+while IFS= read -r file; do
+  fail "documentation over 4 KB not compressed: ${file#"$unpacked"}"
+done < <(find "$doc" -type f ! -name '*.gz' ! -name '*.png' ! -name copyright -size +4k)
+[ -f "$doc/README.md.gz" ] && pass "the README is in $doc as README.md.gz" || fail "no README.md.gz in the doc directory"
+# Nothing that names the compilers: no .comment section in any program.
+for program in "$unpacked"/usr/bin/*; do
+  if readelf -S --wide "$program" | grep -q ' \.comment '; then
+    fail "$(basename "$program") has a .comment section"
+  else
+    pass "$(basename "$program"): no .comment section"
+  fi
+done
 
 "${dpkg_cmd[@]}" -i "$deb" > "$temporary/dpkg-install.txt" 2>&1 || {
   cat "$temporary/dpkg-install.txt" >&2
@@ -116,9 +188,11 @@ web=$(path_of '/bin/quillora-web$')
 if [ -n "$web" ]; then
   expect_run "quillora-web --version" 0 "^quillora-web $version\$" "$root$web" --version
   expect_run "quillora-web --help" 0 'Usage: quillora-web' "$root$web" --help
-  for file in index.html page.js page.css xterm.js xterm.css quillora-mono.ttf; do
+  for file in index.html page.js page.css xterm.js xterm.css; do
     [ -n "$(path_of "/share/quillora/web/$file\$")" ] || fail "the package does not carry the page file $file"
   done
+  [ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] &&
+    pass "the page's font is where fonts-dejavu-core puts it" || fail "no /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
 fi
 expect_run "quillora-tool show on an installed sample test" 0 '^question,choice1,choice2,choice3,choice4,answer' \
   "$root$tool" show "$root$examples/COMMON.TST"
@@ -164,6 +238,24 @@ while IFS= read -r path; do
   left=$((left + 1))
 done < "$temporary/files.txt"
 [ $left -eq 0 ] && pass "dpkg -r left none of the $(wc -l < "$temporary/files.txt") paths the package had installed"
+
+# make install, then make uninstall, into a scratch DESTDIR: nothing may be left, not even a
+# directory the install made.
+if [ -n "$build" ]; then
+  stage="$temporary/stage"
+  mkdir -p "$stage"
+  if make -C "$source_tree" install BUILD="$build" DESTDIR="$stage" > "$temporary/install.txt" 2>&1; then
+    installed=$(find "$stage" -type f | wc -l)
+    make -C "$source_tree" uninstall BUILD="$build" DESTDIR="$stage" > "$temporary/uninstall.txt" 2>&1 ||
+      fail "make uninstall: $(cat "$temporary/uninstall.txt")"
+    left=$(find "$stage" -mindepth 1)
+    [ "$installed" -gt 0 ] && [ -z "$left" ] &&
+      pass "make uninstall after make install ($installed files) left nothing in DESTDIR" ||
+      fail "make uninstall after make install ($installed files) left: $left"
+  else
+    fail "make install DESTDIR=...: $(tail -n 20 "$temporary/install.txt")"
+  fi
+fi
 
 if [ $failures -ne 0 ]; then
   echo "check_package: $failures check(s) failed" >&2

@@ -7,7 +7,7 @@ namespace {
 
 struct PageFileEntry {
     std::string_view name;      // as requested under /CODE/
-    std::string_view diskName;  // in the web root
+    std::string_view diskName;  // in the web root, or an absolute path
     std::string_view contentType;
 };
 
@@ -17,7 +17,7 @@ constexpr PageFileEntry PageFileTable[] = {
     {"page.css", "page.css", "text/css; charset=utf-8"},
     {"xterm.js", "xterm.js", "text/javascript; charset=utf-8"},
     {"xterm.css", "xterm.css", "text/css; charset=utf-8"},
-    {"quillora-mono.ttf", "quillora-mono.ttf", "font/ttf"},
+    {"quillora-mono.ttf", QUILLORA_WEB_FONT, "font/ttf"},  // an absolute path: the font package's file
 };
 
 bool HoldsPage(const std::filesystem::path& root) {

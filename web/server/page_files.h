@@ -1,5 +1,6 @@
 #pragma once
-// The page's files: a fixed list of names, read into memory once at start from the web root.
+// The page's files: a fixed list of names, read into memory once at start from the web root
+// (and the font from where its Debian package puts it).
 // The web root is the build tree's page folder beside the binary, the installed share folder,
 // or the one the teacher names.
 #include <filesystem>
