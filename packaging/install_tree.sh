@@ -32,7 +32,8 @@ install)
 uninstall)
   [ -f "$manifest" ] || { echo "install_tree.sh: nothing to remove: $manifest is not there" >&2; exit 1; }
   removed=0
-  while IFS= read -r file; do
+  # The manifest's last line has no line break.
+  while IFS= read -r file || [ -n "$file" ]; do
     [ -n "$file" ] || continue
     file="${DESTDIR:-}$file"
     if [ -e "$file" ] || [ -L "$file" ]; then
