@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "command_line/message_prefix.h"
 #include "command_line/plain_help.h"
@@ -54,6 +55,7 @@ char DelimiterNamed(const std::string& name) {
     throw CLI::ValidationError("--delimiter", "a delimiter is , ; or tab");
 }
 
+// The day a date option names, written YYYY-MM-DD.
 std::int64_t DayNamed(const std::string& option, const std::string& date) {
     std::int64_t day = 0;
     if (!DayOfDate(date, day)) throw CLI::ValidationError(option, "a date is written YYYY-MM-DD, e.g. 2026-12-21");
@@ -257,6 +259,7 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     LinePrefixBuffer prefixed(*std::cerr.rdbuf(), "quillora-tool: ");
     std::ostream err(&prefixed);
+    err.setf(std::ios::unitbuf);  // each message out at once, as std::cerr's are
 
     CLI::App app{"The teacher's tool for the vocabulary tests: makes .TST test files from CSV, "
                  "shows them back, shows the score log QUARB.SCR and reports on the results journal QUARB.CSV.",
