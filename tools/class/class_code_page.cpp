@@ -30,14 +30,11 @@ std::string CodePageLabel(int number) {
 bool ReadClassCodePage(const std::string& directory, int& number, std::string& problem) {
     number = 437;
     std::string found;
-    int lookup = FindNameIgnoringCase(directory.empty() ? "." : directory, CodePageFileName, false, found);
-    if (lookup == 2) return true;
-    std::string path = FilePath(directory, lookup == 0 ? found : CodePageFileName);
+    // A directory that is missing or cannot be listed has no page of its own: the command that
+    // reads it says what is wrong with it.
+    if (FindNameIgnoringCase(directory.empty() ? "." : directory, CodePageFileName, false, found) != 0) return true;
+    std::string path = FilePath(directory, found);
     std::string bytes, error;
-    if (lookup != 0) {
-        problem = Printable(path) + ": cannot look for it (DOS code " + std::to_string(lookup) + ")";
-        return false;
-    }
     if (!ReadWholeFile(path, bytes, error)) {
         problem = Printable(path) + ": cannot read it: " + error;
         return false;

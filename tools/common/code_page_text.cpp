@@ -71,10 +71,15 @@ int CodePageHolding(const std::u32string& characters) {
     for (int number : SuggestionOrder) {
         CodePageTable page;
         if (number == Page().number || !BuildCodePageTable(number, page)) continue;
-        bool holdsAll = true;
+        // Letters make a language: curly quotes alone, which 775 happens to hold, are better
+        // typed plainly than a reason to change the class's page.
+        bool holdsAll = true, letter = false;
         uint8_t code = 0;
-        for (char32_t c : characters) holdsAll = holdsAll && UnicodeToCodePage(page, c, code) && code >= 32;
-        if (holdsAll) return number;
+        for (char32_t c : characters) {
+            holdsAll = holdsAll && UnicodeToCodePage(page, c, code) && code >= 32;
+            letter = letter || (holdsAll && page.scripts[code] != LetterScript::None);
+        }
+        if (holdsAll && letter) return number;
     }
     return 0;
 }

@@ -16,8 +16,8 @@ bool UseToolCodePage(int number);
 // The page the conversions use now.
 const CodePageTable& ToolCodePage();
 
-// The listed page that holds every one of the characters, the commonest first (850 before 775
-// for "ł", 866 before 855 for "Ж"); 0 when none does.
+// The listed page that holds every one of the characters, a letter among them, the commonest
+// first (852 before 775 for "ł", 866 before 855 for "Ж"); 0 when none does.
 int CodePageHolding(const std::u32string& characters);
 
 // Why a text did not convert; empty when it did.
