@@ -1,6 +1,7 @@
 #include "common/code_page_text.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "text/cp437.h"
 #include "text/utf8.h"
@@ -55,6 +56,15 @@ std::string NameCharacter(char32_t c) {
     return named;
 }
 
+// The listed pages, each built once, in the order of SuggestionOrder; unbuilt where iconv fails.
+const CodePageTable* SuggestedPages() {
+    static CodePageTable pages[std::size(SuggestionOrder)];
+    static bool built = false;
+    for (size_t i = 0; !built && i < std::size(SuggestionOrder); ++i) BuildCodePageTable(SuggestionOrder[i], pages[i]);
+    built = true;
+    return pages;
+}
+
 }  // namespace
 
 bool UseToolCodePage(int number) {
@@ -68,9 +78,10 @@ bool UseToolCodePage(int number) {
 const CodePageTable& ToolCodePage() { return Page(); }
 
 int CodePageHolding(const std::u32string& characters) {
-    for (int number : SuggestionOrder) {
-        CodePageTable page;
-        if (number == Page().number || !BuildCodePageTable(number, page)) continue;
+    const CodePageTable* pages = SuggestedPages();
+    for (size_t i = 0; i < std::size(SuggestionOrder); ++i) {
+        const CodePageTable& page = pages[i];
+        if (page.number == 0 || page.number == Page().number) continue;
         // Letters make a language: curly quotes alone, which 775 happens to hold, are better
         // typed plainly than a reason to change the class's page.
         bool holdsAll = true, letter = false;
@@ -79,7 +90,7 @@ int CodePageHolding(const std::u32string& characters) {
             holdsAll = holdsAll && UnicodeToCodePage(page, c, code) && code >= 32;
             letter = letter || (holdsAll && page.scripts[code] != LetterScript::None);
         }
-        if (holdsAll && letter) return number;
+        if (holdsAll && letter) return page.number;
     }
     return 0;
 }
