@@ -14,8 +14,8 @@
 int ReadSmallTextFile(const char* name, char* bytes, int room, int& length) {
     length = 0;
     std::string path;
-    int found = FindFileIgnoringCase(name, path);
-    if (found != 0) return found;
+    // A directory that cannot be listed has no file the program could have been meant to find.
+    if (FindFileIgnoringCase(name, path) != 0) return 2;
     int handle = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (handle < 0) return DosCodeForErrno(errno);
     struct stat status;

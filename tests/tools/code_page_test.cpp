@@ -2,6 +2,7 @@
 // and report in the page of the class directory (or --codepage), the codepage command and
 // new-class --codepage, and check naming the page and a test made for another.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tool_fixture.h"
 
@@ -145,6 +146,17 @@ TEST_F(CodePageFixture, CheckReportsThePageAndATestMadeForAnother) {
               std::string::npos)
         << check.out;
     EXPECT_NE(check.out.find("c/WORDS.TST: 2 items\n"), std::string::npos) << check.out;
+    // A page file only its owner may read: the students' programs would not start. (Root owns
+    // what it writes; the file is given to another account so that the owner is not root.)
+    chmod("c/QUARB.CP", 0600);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown("c/QUARB.CP", 65534, 65534), 0);
+    }
+    check = RunTool({"check", "c"});
+    EXPECT_NE(check.out.find("c/QUARB.CP: students cannot read it, so the program does not start for them: "
+                             "chmod 644 c/QUARB.CP\n"),
+              std::string::npos)
+        << check.out;
     WriteFileBytes("c/QUARB.CP", "1251\n");
     check = RunTool({"check", "c"});
     EXPECT_EQ(check.status, 1);

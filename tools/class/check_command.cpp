@@ -239,8 +239,14 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
         out << problem << "\n";
         ++report.findings;
     } else if (FindNameIgnoringCase(directory.string(), CodePageFileName, false, found) == 0) {
-        out << Printable((directory / CodePageFileName).string()) << ": " << CodePageLabel(codePage)
-            << "; the tests and the students' names are read in it\n";
+        std::string path = (directory / found).string();
+        struct stat status {};
+        // A student's program that cannot read the file does not start at all.
+        if (stat(path.c_str(), &status) == 0 && (status.st_mode & 0044) == 0 && status.st_uid != 0)
+            report.Finding(path, "students cannot read it, so the program does not start for them: chmod 644 " + path);
+        else
+            out << Printable(path) << ": " << CodePageLabel(codePage)
+                << "; the tests and the students' names are read in it\n";
     }
     UseToolCodePage(codePage);
 
