@@ -18,7 +18,7 @@ PREFIX ?= /usr/local
 # read-only relocations bound at start).
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 
-.PHONY: all deps npm build asan fuzz-build fuzz check unit e2e web bench bench-web demo demo-classes demo-cp866 demo-cp852 install package check-package clean
+.PHONY: all deps npm build asan fuzz-build fuzz check unit e2e web bench bench-web demo demo-classes demo-cp866 demo-cp852 demo-cp737 install package check-package clean
 
 all: build
 
@@ -93,23 +93,23 @@ bench: build
 	bench/report_journal.sh $(BUILD)/quillora-tool
 	$(BUILD)/web/bench/web_load_run 50
 
-# The sample tests in a class of code page 437; beside it a class of 866 with the Russian test
-# and one of 852 with the Polish one, which `make demo-cp866` and `make demo-cp852` start.
+# The sample tests in a class of code page 437; beside it a class of 866 with the Russian test,
+# one of 852 with the Polish and one of 737 with the Greek, which `make demo-cp866` and so on start.
 demo: build demo-classes
 	cd $(BUILD)/demo && ../quillora
 
 demo-classes:
-	rm -rf $(BUILD)/demo $(BUILD)/demo-cp866 $(BUILD)/demo-cp852 && mkdir -p $(BUILD)/demo
+	rm -rf $(BUILD)/demo $(BUILD)/demo-cp* && mkdir -p $(BUILD)/demo
 	cp $(BUILD)/examples/*.TST $(BUILD)/demo/
 	$(BUILD)/quillora-tool new-log $(BUILD)/demo/QUARB.SCR
-	for page in 866 852; do \
+	for page in 866 852 737; do \
 	  mkdir -p $(BUILD)/demo-cp$$page && cp $(BUILD)/examples/cp$$page/*.TST $(BUILD)/demo-cp$$page/ && \
 	  $(BUILD)/quillora-tool codepage $(BUILD)/demo-cp$$page $$page > /dev/null && \
 	  $(BUILD)/quillora-tool new-log $(BUILD)/demo-cp$$page/QUARB.SCR || exit 1; \
 	done
-	@echo "Also: make demo-cp866 (RUSSIAN, code page 866), make demo-cp852 (POLISH, code page 852)"
+	@echo "Also: make demo-cp866 (RUSSIAN), demo-cp852 (POLISH), demo-cp737 (GREEK): classes of those code pages"
 
-demo-cp866 demo-cp852: build demo-classes
+demo-cp866 demo-cp852 demo-cp737: build demo-classes
 	cd $(BUILD)/$@ && ../quillora
 
 install: deps npm

@@ -54,6 +54,26 @@ TEST_F(CodePageFixture, AClassOfAnotherPageMakesItsBytesAndShowsTheCsvBackUnchan
     }
 }
 
+// The samples in other languages, each in the folder of its page: made in that page, shown back
+// unchanged, and refused by code page 437.
+TEST_F(CodePageFixture, TheSamplesOfOtherPagesMakeAndShowBack) {
+    int samples = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(QUILLORA_EXAMPLES_DIR)) {
+        std::string name = folder.path().filename().string();
+        if (!folder.is_directory() || name.rfind("cp", 0) != 0) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            SCOPED_TRACE(entry.path().string());
+            ++samples;
+            std::string csv = ReadFileBytes(entry.path().string());
+            ToolRun made = RunTool({"make", entry.path().string(), "-o", "SAMPLE.TST", "--codepage", name.substr(2)});
+            EXPECT_EQ(made.status, 0) << made.err;
+            EXPECT_EQ(RunTool({"show", "SAMPLE.TST", "--codepage", name.substr(2)}).out, csv);
+            EXPECT_EQ(RunTool({"make", entry.path().string(), "-o", "OTHER.TST", "--codepage", "437"}).status, 1);
+        }
+    }
+    EXPECT_EQ(samples, 3);
+}
+
 TEST_F(CodePageFixture, MakeNamesThePageThatHoldsWhatTheClasssLacks) {
     WriteFileBytes("ru.csv", Header + "Ж,a,b,c,d,1\n");
     ToolRun made = RunTool({"make", "ru.csv"});
