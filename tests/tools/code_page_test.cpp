@@ -137,6 +137,14 @@ TEST_F(CodePageFixture, TheCodepageCommandShowsSetsAndRefuses) {
               std::string::npos) << damaged.err;
     EXPECT_EQ(RunTool({"codepage"}).status, 1);
     EXPECT_EQ(RunTool({"scores", "--codepage", "866"}).status, 0) << "a page named on the command line";
+
+    // Another spelling is the program's file too, and is the one changed.
+    std::filesystem::remove("QUARB.CP");
+    WriteFileBytes("quarb.cp", "852\r\n");
+    EXPECT_EQ(RunTool({"codepage"}).out, ".: code page 852 (Central European)\n");
+    ASSERT_EQ(RunTool({"codepage", ".", "866"}).status, 0);
+    EXPECT_EQ(ReadFileBytes("quarb.cp"), "866\n");
+    EXPECT_FALSE(std::filesystem::exists("QUARB.CP"));
 }
 
 TEST_F(CodePageFixture, CheckReportsThePageAndATestMadeForAnother) {

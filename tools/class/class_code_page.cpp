@@ -29,11 +29,11 @@ std::string CodePageLabel(int number) {
 
 bool ReadClassCodePage(const std::string& directory, int& number, std::string& problem) {
     number = 437;
-    std::string found;
-    // A directory that is missing or cannot be listed has no page of its own: the command that
-    // reads it says what is wrong with it.
-    if (FindNameIgnoringCase(directory.empty() ? "." : directory, CodePageFileName, false, found) != 0) return true;
-    std::string path = FilePath(directory, found);
+    // The program's own look-up: the name itself, else another spelling. A directory that is
+    // missing or cannot be listed has no page of its own: the command that reads it says what
+    // is wrong with it.
+    std::string path;
+    if (FindFileIgnoringCase(FilePath(directory, CodePageFileName).c_str(), path) != 0) return true;
     std::string bytes, error;
     if (!ReadWholeFile(path, bytes, error)) {
         problem = Printable(path) + ": cannot read it: " + error;
@@ -55,7 +55,11 @@ bool ReadClassCodePage(const std::string& directory, int& number, std::string& p
 }
 
 bool WriteClassCodePage(const std::string& directory, int number, std::string& error) {
-    std::string path = FilePath(directory, CodePageFileName);
+    // A file there under another spelling is the one the program reads: it is replaced, so that
+    // the directory never holds two.
+    std::string path;
+    if (FindFileIgnoringCase(FilePath(directory, CodePageFileName).c_str(), path) != 0)
+        path = FilePath(directory, CodePageFileName);
     if (!WriteFileAtomically(path, std::to_string(number) + "\n", error)) return false;
     // Every student's program reads it; only the teacher writes it.
     if (chmod(path.c_str(), 0644) != 0) {
@@ -69,7 +73,7 @@ bool SelectCodePage(int named, const std::string& directory, std::ostream& err) 
     int number = named;
     std::string problem;
     if (named == 0 && !ReadClassCodePage(directory, number, problem)) {
-        err << problem << "; or name the page with --codepage N\n";
+        err << problem << " (for this command alone, --codepage N names the page)\n";
         return false;
     }
     if (FindCodePage(number) == nullptr) {
