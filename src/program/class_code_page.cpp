@@ -20,7 +20,7 @@ bool LoadClassCodePage() {
     if (code != 0) {
         std::fprintf(stderr, "quillora: %s: the class's code page file cannot be read (%s); "
                              "the teacher sets it with \"quillora-tool codepage . N\"\n", CodePageFileName,
-                     code == 5 ? "it is no small readable file" : "a failure of the disk");
+                     code == 5 ? "it is no small readable file" : "a read error");
         return false;
     }
     int number = 0;

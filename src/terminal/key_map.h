@@ -2,8 +2,8 @@
 // The PC's key bytes for what the terminal's key reader returns: a character, or an ncurses
 // function-key code (KEY_UP, KEY_F(1), ...). Enter is 13, Backspace (127 or ^H) is 8, a
 // character beyond ASCII is its code in the class's code page, and the cursor, editing and
-// function keys give 0 followed by the PC scan code. Characters are put together from the terminal's UTF-8
-// bytes here, so that a byte that is not UTF-8 costs only itself.
+// function keys give 0 followed by the PC scan code. Characters are put together from the
+// terminal's UTF-8 bytes here, so that a byte that is not UTF-8 costs only itself.
 #include <cstdint>
 
 #include "text/utf8.h"
