@@ -128,21 +128,26 @@ TEST(CodePageClass, InTheCLocaleLettersOfThePageShowAsStandIns) {
     // The frames as the terminal's line-drawing set draws them, as in code page 437.
     ASSERT_TRUE(terminal.WaitForTextAt(1, 3, "│  Open  Test  Exit │"));
     ASSERT_TRUE(terminal.WaitForTextAt(1, 1, StatusLineText));
-    // The pull-downs in single lines too, so chosen here by hand.
-    terminal.SendText("O");
-    ASSERT_TRUE(terminal.WaitForTextAt(3, 5, "│  Open│"));
-    terminal.SendKey(PtyKey::Enter);
-    ASSERT_TRUE(terminal.WaitForTextAt(6, 23, "Name of file to open or create:"));
-    terminal.SendText("words");
-    terminal.SendKey(PtyKey::Enter);
-    ASSERT_TRUE(terminal.WaitForTextAt(1, 4, "└───────────────────┘"));
-    terminal.SendText("T");
-    ASSERT_TRUE(terminal.WaitForTextAt(9, 5, "│  Test│"));
-    terminal.SendKey(PtyKey::Enter);
-    ASSERT_TRUE(terminal.WaitForTextAt(12, 11, "Type in your full name:"));
-    terminal.SendText("Ann");
-    terminal.SendKey(PtyKey::Enter);
-    ASSERT_TRUE(terminal.WaitForTextAt(3, 9, "?????? ??????: ")) << terminal.Dump();
+    // The pull-downs in single lines too, so chosen here by hand: Open, the test, Test, a name.
+    struct Step {
+        std::string typed;
+        bool enter;
+        int column, row;
+        std::string shown;
+    };
+    const Step steps[] = {
+        {"O", false, 3, 5, "│  Open│"},
+        {"", true, 6, 23, "Name of file to open or create:"},
+        {"words", true, 1, 4, "└───────────────────┘"},
+        {"T", false, 9, 5, "│  Test│"},
+        {"", true, 12, 11, "Type in your full name:"},
+        {"Ann", true, 3, 9, "?????? ??????: "},  // СОБАКА значит:
+    };
+    for (const Step& step : steps) {
+        terminal.SendText(step.typed);
+        if (step.enter) terminal.SendKey(PtyKey::Enter);
+        ASSERT_TRUE(terminal.WaitForTextAt(step.column, step.row, step.shown)) << terminal.Dump();
+    }
     EXPECT_EQ(terminal.TextAt(11, 11, 7), "?????? ");
 }
 

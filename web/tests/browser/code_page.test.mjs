@@ -8,7 +8,9 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { Paths, startServer, launchBrowser, readScreen, waitForText, typeKeys } from './harness.mjs';
+import {
+  Paths, startServer, launchBrowser, readScreen, waitForText, typeKeys, recordTerminalTraffic, referenceScreen,
+} from './harness.mjs';
 
 const JournalHeader = 'finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n';
 
@@ -65,12 +67,7 @@ test('a student takes a Russian test in a class of code page 866', { timeout: 90
   const browser = await launchBrowser();
   try {
     const page = await browser.newPage();
-    const frames = [];
-    const devtools = await page.createCDPSession();
-    await devtools.send('Network.enable');
-    devtools.on('Network.webSocketFrameReceived', ({ response }) => {
-      if (response.opcode === 2) frames.push(Buffer.from(response.payloadData, 'base64'));
-    });
+    const { frames } = await recordTerminalTraffic(page);
     await page.goto(server.url);
     await waitForText(page, 'Open  Test  Exit');
     await typeKeys(page, ['O', 'Enter']);
@@ -93,10 +90,7 @@ test('a student takes a Russian test in a class of code page 866', { timeout: 90
         await new Promise((resolve) => setTimeout(resolve, 300));
         fs.mkdirSync(Paths.output, { recursive: true });
         await page.screenshot({ path: path.join(Paths.output, 'web-code-page-866.png') });
-        const file = path.join(classDir, 'terminal-bytes');
-        fs.writeFileSync(file, Buffer.concat(frames));
-        const reference = execFileSync(Paths.vtermScreen, [file], { encoding: 'utf8' }).split('\n').slice(0, 25);
-        assert.deepEqual(await readScreen(page), reference);
+        assert.deepEqual(await readScreen(page), referenceScreen(frames, classDir));
       }
       await typeKeys(page, [items[i][5]]);
     }
