@@ -2,7 +2,7 @@
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
             libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time passwd util-linux \
             clang libclang-rt-14-dev gzip dpkg-dev file lintian groff-base man-db \
-            libboost-dev libqrencode-dev fonts-dejavu-core nodejs python3-debian
+            libboost-dev libqrencode-dev fonts-dejavu-core fontconfig nodejs python3-debian
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # No "Entering directory" lines from the makes that CMake's build runs.
 MAKEFLAGS += --no-print-directory
@@ -23,8 +23,8 @@ CMAKE_CONFIGURE = cmake --log-level=WARNING -DCMAKE_INSTALL_MESSAGE=LAZY
 # read-only relocations bound at start).
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 
-.PHONY: all deps npm configure build asan fuzz-build fuzz check unit e2e web bench bench-web demo install uninstall \
-        package check-package clean
+.PHONY: all deps npm configure build asan fuzz-build fuzz check unit e2e web bench bench-web demo demo-build \
+        demo-classes demo-cp866 demo-cp852 demo-cp737 install uninstall package check-package clean
 
 all: build
 
@@ -114,12 +114,27 @@ bench: build
 
 # Only what the quiz needs: the program, the tool and the sample tests it makes (the tests, the
 # web server and its page are left for make build and make check).
-demo: configure
+demo-build: configure
 	cmake --build $(BUILD) -j $(JOBS) --target quillora quillora-tool quillora_examples
-	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
+
+# The sample tests in a class of code page 437; beside it a class of 866 with the Russian test,
+# one of 852 with the Polish and one of 737 with the Greek, which `make demo-cp866` and so on start.
+demo: demo-classes
+	cd $(BUILD)/demo && ../quillora
+
+demo-classes: demo-build
+	@rm -rf $(BUILD)/demo $(BUILD)/demo-cp* && mkdir -p $(BUILD)/demo
 	@cp $(BUILD)/examples/*.TST $(BUILD)/demo/
 	@$(BUILD)/quillora-tool new-log $(BUILD)/demo/QUARB.SCR
-	cd $(BUILD)/demo && ../quillora
+	@for page in 866 852 737; do \
+	  mkdir -p $(BUILD)/demo-cp$$page && cp $(BUILD)/examples/cp$$page/*.TST $(BUILD)/demo-cp$$page/ && \
+	  $(BUILD)/quillora-tool codepage $(BUILD)/demo-cp$$page $$page > /dev/null && \
+	  $(BUILD)/quillora-tool new-log $(BUILD)/demo-cp$$page/QUARB.SCR || exit 1; \
+	done
+	@echo "Also: make demo-cp866 (RUSSIAN), demo-cp852 (POLISH), demo-cp737 (GREEK): classes of those code pages"
+
+demo-cp866 demo-cp852 demo-cp737: demo-classes
+	cd $(BUILD)/$@ && ../quillora
 
 # make uninstall (with the same DESTDIR) removes what make install put in place, and the
 # directories it made as far as they are empty.

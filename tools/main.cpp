@@ -4,16 +4,19 @@
 // Exit codes: 0 done, 1 a problem with a file or its contents, 2 a usage error.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "class/class_code_page.h"
 #include "command_line/message_prefix.h"
 #include "command_line/plain_help.h"
 #include "commands.h"
 #include "common/printable_text.h"
 #include "report/journal_reading.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -46,6 +49,13 @@ struct CommandLine {
     std::string since, until, reportDelimiter;
     bool reportCsv = false;
     CLI::Option* htmlOption = nullptr;
+
+    CLI::App* codePageCommand = nullptr;
+    std::string codePageDirectory;
+    int newCodePage = 0;
+
+    // The code page the texts are read and written in: the class's unless named.
+    int codePage = 0;
 };
 
 // The delimiter a command line names: "," ";" or "tab" (a tab itself too).
@@ -61,6 +71,29 @@ std::int64_t DayNamed(const std::string& option, const std::string& date) {
     if (!DayOfDate(date, day)) throw CLI::ValidationError(option, "a date is written YYYY-MM-DD, e.g. 2026-12-21");
     return day;
 }
+
+// A --codepage must name one of the listed pages.
+const CLI::Validator ListedCodePage(
+    [](std::string& text) {
+        int number = 0;
+        if (!ParseCodePageText(text.data(), int(text.size()), number) || FindCodePage(number) == nullptr)
+            return std::string("a code page is one of ") + ListedCodePageText;
+        return std::string();
+    },
+    "PAGE");
+
+// The --codepage of a command that reads or writes a class's texts.
+void AddCodePageOption(CLI::App& command, CommandLine& line) {
+    command
+        .add_option("--codepage", line.codePage,
+                    "The code page of the test's texts, for a file outside a class directory "
+                    "(default: the class directory's, from its QUARB.CP, else 437)")
+        ->check(ListedCodePage)
+        ->option_text("PAGE");
+}
+
+// The directory a file lies in, the class directory whose code page its texts are in.
+std::string DirectoryOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 // The tool itself: its description, --help and --version, and the help's plain words.
 void DescribeTool(CLI::App& app) {
@@ -88,12 +121,14 @@ void AddMake(CLI::App& app, CommandLine& line) {
         ->add_option("--delimiter", line.makeDelimiter,
                      "The CSV's delimiter: , ; or tab (default: found from the header or the first row)")
         ->option_text("D");
+    AddCodePageOption(*line.make, line);
 }
 
 // show: a test file back as CSV.
 void AddShow(CLI::App& app, CommandLine& line) {
     line.show = app.add_subcommand("show", "Write a test file back as CSV, with its header row.");
     line.show->add_option("test", line.testPath, "The .TST file")->required();
+    AddCodePageOption(*line.show, line);
 }
 
 // scores: the score log as a table or as CSV.
@@ -101,6 +136,7 @@ void AddScores(CLI::App& app, CommandLine& line) {
     line.scores = app.add_subcommand("scores", "Show the score log: student, test, kind and percentage.");
     line.scores->add_option("log", line.logPath, "The score log, or the directory that holds it (default: QUARB.SCR)");
     line.scores->add_flag("--csv", line.asCsv, "Write CSV instead of an aligned table");
+    AddCodePageOption(*line.scores, line);
 }
 
 // new-log: an empty score log and its journal.
@@ -118,6 +154,22 @@ void AddNewClass(CLI::App& app, CommandLine& line) {
     line.newClass->add_option("directory", line.classDirectory, "The class directory, made if missing")->required();
     line.newClass->add_option("--group", line.className, "The class's group (default: the directory's own)")
         ->option_text("GROUP");
+    line.newClass
+        ->add_option("--codepage", line.codePage,
+                     std::string("The class's code page, kept in QUARB.CP: ") + ListedCodePageText +
+                         " (default: none written, which is 437)")
+        ->check(ListedCodePage)
+        ->option_text("PAGE");
+}
+
+// codepage: show or set a class directory's code page.
+void AddCodePage(CLI::App& app, CommandLine& line) {
+    line.codePageCommand = app.add_subcommand(
+        "codepage", "Show the class directory's code page, or set it: the page its tests and names are read in.");
+    line.codePageCommand->add_option("directory", line.codePageDirectory,
+                                     "The class directory (default: the current one)");
+    line.codePageCommand->add_option("page", line.newCodePage, std::string("The page to set: ") + ListedCodePageText)
+        ->check(ListedCodePage);
 }
 
 // check: is a class directory ready?
@@ -152,6 +204,7 @@ void AddReport(CLI::App& app, CommandLine& line) {
         ->option_text("D");
     line.report->add_flag("--decimal-comma", report.style.decimalComma, "With --csv: write 0,75 for 0.75")
         ->needs(csvFlag);
+    AddCodePageOption(*line.report, line);
 }
 
 // The tool's commands under one plain heading in its help.
@@ -229,6 +282,19 @@ int ParseCommandLine(CLI::App& app, int argc, char** argv, CommandLine& line, st
     return -1;
 }
 
+// Chooses the code page a command reads its files' texts in: that of the class directory they lie
+// in, unless named (check reads and reports the class's page itself); false after the problem.
+bool ChooseTextsCodePage(const CommandLine& line, std::ostream& err) {
+    bool readsTexts = line.make->parsed() || line.show->parsed() || line.scores->parsed() || line.report->parsed();
+    if (!readsTexts) return true;
+    std::string textsDirectory = line.make->parsed()
+                                     ? DirectoryOf(line.outputPath.empty() ? line.csvPath : line.outputPath)
+                                 : line.show->parsed()   ? DirectoryOf(line.testPath)
+                                 : line.scores->parsed() ? DirectoryOf(ScoreLogPath(line.logPath))
+                                                         : line.reportOptions.directory;
+    return SelectCodePage(line.codePage, textsDirectory, err);
+}
+
 // Runs the one command the command line chose; its exit code.
 int RunCommand(CommandLine& line, std::ostream& err) {
     if (line.make->parsed())
@@ -237,7 +303,10 @@ int RunCommand(CommandLine& line, std::ostream& err) {
     if (line.show->parsed()) return ShowTest(line.testPath, std::cout, err);
     if (line.scores->parsed()) return ShowScores(line.logPath, line.asCsv, std::cout, err);
     if (line.newLog->parsed()) return CreateScoreLog(line.newLogPath, !line.noJournal, std::cout, err);
-    if (line.newClass->parsed()) return CreateClass(line.classDirectory, line.className, std::cout, err);
+    if (line.newClass->parsed())
+        return CreateClass(line.classDirectory, line.className, std::cout, err, line.codePage);
+    if (line.codePageCommand->parsed())
+        return ShowOrSetCodePage(line.codePageDirectory, line.newCodePage, std::cout, err);
     if (line.check->parsed()) return CheckClass(line.checkDirectory, std::cout, err);
     return 2;
 }
@@ -271,12 +340,13 @@ int main(int argc, char** argv) {
     AddScores(app, line);
     AddNewLog(app, line);
     AddNewClass(app, line);
+    AddCodePage(app, line);
     AddCheck(app, line);
     AddReport(app, line);
     HeadCommands(app);
 
     int status = ParseCommandLine(app, argc, argv, line, err);
-    if (status < 0) status = RunCommand(line, err);
+    if (status < 0) status = ChooseTextsCodePage(line, err) ? RunCommand(line, err) : 1;
     bool written = OutputWritten(err);
     err.flush();
     return written ? status : 1;

@@ -46,7 +46,7 @@ TEST_F(CommandLineFixture, AFileProblemExitsWithOneAndSaysWhy) {
 // The parser's refusals, each under the tool's name and in the words of its help, pointing to
 // the help of the command that was named.
 TEST_F(CommandLineFixture, UsageErrorsExitWithTwo) {
-    const std::string commands = "make, show, scores, new-log, new-class, check, report";
+    const std::string commands = "make, show, scores, new-log, new-class, codepage, check, report";
     const struct {
         std::vector<std::string> words;
         std::string message;
@@ -180,7 +180,7 @@ TEST_F(CommandLineFixture, ANewClassThatFailsLeavesNothingItMade) {
 // by a plain word and none of the parser's own type names or checks.
 TEST_F(CommandLineFixture, EveryCommandHasItsHelpInPlainWords) {
     const std::regex parserWords(R"(\b(TEXT|INT|UINT|FLOAT|REQUIRED|Needs|Excludes|SUBCOMMANDS?)\b|in \[)");
-    const std::string commands[] = {"make", "show", "scores", "new-log", "new-class", "check", "report"};
+    const std::string commands[] = {"make", "show", "scores", "new-log", "new-class", "codepage", "check", "report"};
     ToolRun run = RunTool({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
