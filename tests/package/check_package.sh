@@ -138,7 +138,7 @@ fi
 while IFS= read -r file; do
   fail "documentation over 4 KB not compressed: ${file#"$unpacked"}"
 done < <(find "$doc" -type f ! -name '*.gz' ! -name '*.png' ! -name copyright -size +4k)
-[ -f "$doc/README.md.gz" ] && pass "the README is in $doc as README.md.gz" || fail "no README.md.gz in the doc directory"
+[ -f "$doc/README.md.gz" ] && pass "the README is in /usr/share/doc/$package as README.md.gz" || fail "no README.md.gz in the doc directory"
 # Nothing that names the compilers: no .comment section in any program.
 for program in "$unpacked"/usr/bin/*; do
   if readelf -S --wide "$program" | grep -q ' \.comment '; then

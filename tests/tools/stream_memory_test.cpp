@@ -75,7 +75,8 @@ TEST_F(StreamMemoryFixture, ATwoGigabyteLogIsListedWithFlatMemory) {
         MeasuredRun run = RunMeasured(arguments);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err,
-                  "QUARB.SCR: record 34636834 is incomplete: 2 of 62 bytes; the next result will be written over it\n");
+                  "quillora-tool: QUARB.SCR: record 34636834 is incomplete: 2 of 62 bytes; the next result will be "
+                  "written over it\n");
         EXPECT_GT(run.peakKiB, 0);
         EXPECT_LT(run.peakKiB, PeakLimitKiB);
     }
@@ -87,8 +88,8 @@ TEST_F(StreamMemoryFixture, ATwoGigabyteTestIsShownWithFlatMemory) {
     MeasuredRun run = RunMeasured({"show", "BIG.TST"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "BIG.TST: note: 11864550 records; the program asks only the first 50\n"
-              "BIG.TST: record 11864551 is incomplete: 98 of 181 bytes\n");
+              "quillora-tool: BIG.TST: note: 11864550 records; the program asks only the first 50\n"
+              "quillora-tool: BIG.TST: record 11864551 is incomplete: 98 of 181 bytes\n");
     EXPECT_GT(run.peakKiB, 0);
     EXPECT_LT(run.peakKiB, PeakLimitKiB);
 }
