@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
-#include "vocab/score_record.h"
-#include "vocab/test_item.h"
+#include "formats/score_record.h"
+#include "formats/test_item.h"
 
 static_assert(offsetof(TestItem, Question) == QuestionAt && offsetof(TestItem, Choices) == ChoiceAt[0] &&
               sizeof(TestItem::Choices[0]) == ChoiceAt[1] - ChoiceAt[0] && offsetof(TestItem, Answer) == AnswerAt);

@@ -6,7 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "formats/journal_line.h"
 #include "platform/counted_string.h"
+
+// The journal's header as a file begins with it.
+inline const std::string JournalHeaderLine = std::string(JournalHeader) + "\n";
 
 // Keys as the console gives them; an extended key is a 0 followed by its scan code.
 constexpr int Esc = 27, Enter = 13, Bs = 8;

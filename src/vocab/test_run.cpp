@@ -4,7 +4,6 @@
 
 #include <cassert>
 #include <cstdio>
-#include <iterator>
 
 #include "messages/message_line.h"
 #include "screen/box_window.h"
@@ -12,6 +11,7 @@
 #include "screen/screen_writer.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "formats/rating_table.h"
 #include "vocab/score_log.h"
 #include "vocab/student_name.h"
 #include "vocab/test_chooser.h"
@@ -27,20 +27,6 @@ long AnsweringMilliseconds = 0;
 namespace {
 
 long LastAnswerTime = 0;  // set by AskItem when the answer comes, read by RunTest
-
-struct RatingRow {
-    int lowest;  // whole percentage from which the text applies
-    const char* text;
-};
-
-constexpr RatingRow RatingTable[] = {
-    {95, " SUPER WORD SCHOLAR."},
-    {90, " WORD SCHOLAR."},
-    {80, " GOOD WORD SCHOLAR."},
-    {70, " SO-SO WORD SCHOLAR."},
-    {60, " POOR WORD SCHOLAR."},
-    {0, " SHAMEFUL WORD WIMP!"},
-};
 
 // The test box and the fixed attributes it uses on colour and monochrome displays alike.
 constexpr int BoxLeft = 1, BoxTop = 5, BoxWidth = 78, BoxHeight = 15;
@@ -126,9 +112,6 @@ void AskItem(const TestItem& item) {
     CurrentAttribute = ColourScheme.NormalText;
 }
 
-// A run without items asked none: it counts as 0 %, which needs no division.
-int WholePercentage(int right, int asked) { return asked == 0 ? 0 : 100 * right / asked; }
-
 void FillScoreRecord() {
     ScoreRecord = {};  // the bytes beyond each field's text are written as zeros
     StoreText(ScoreRecord.StudentName, FullName);
@@ -152,9 +135,7 @@ CountedString<6> MakePercentText(int right, int asked) {
 
 const char* RatingFor(int wholePercentage) {
     assert(wholePercentage >= 0 && wholePercentage <= 100);
-    for (const RatingRow& row : RatingTable)
-        if (wholePercentage >= row.lowest) return row.text;
-    return RatingTable[std::size(RatingTable) - 1].text;
+    return RatingTable[RatingIndex(wholePercentage)].words;
 }
 
 void RunTest() {
@@ -198,7 +179,9 @@ void RunTest() {
     AnsweringMilliseconds = LastAnswerTime - firstShown;
 
     int whole = WholePercentage(RightCount, AskedCount);
-    StoreText(RatingText, RatingFor(whole));
+    // The rating is written one cell after the sentence, as a text that begins with a blank.
+    StoreText(RatingText, " ");
+    AppendText(RatingText, RatingFor(whole));
     ClearRows(8, 15);
     CurrentAttribute = ColourScheme.NormalText;
     GotoCell(12, 10);

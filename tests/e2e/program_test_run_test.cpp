@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "session_fixture.h"
-#include "vocab/test_item.h"
+#include "formats/test_item.h"
 
 namespace {
 

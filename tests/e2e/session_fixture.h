@@ -11,7 +11,7 @@
 #include "pty_terminal.h"
 #include "temp_directory.h"
 #include "test_support.h"
-#include "vocab/score_record.h"
+#include "formats/score_record.h"
 
 // QUILLORA_E2E_PROGRAM, the program's path, comes from the build.
 

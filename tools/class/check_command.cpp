@@ -22,7 +22,7 @@
 #include "records/test_names.h"
 #include "records/test_records.h"
 #include "common/tool_files.h"
-#include "vocab/score_record.h"
+#include "formats/score_record.h"
 
 namespace {
 

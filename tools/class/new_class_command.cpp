@@ -11,7 +11,7 @@
 
 #include "class/class_files.h"
 #include "commands.h"
-#include "vocab/score_record.h"
+#include "formats/score_record.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "commands.h"
 #include "common/printable_text.h"
 #include "common/tool_files.h"
-#include "vocab/score_record.h"
+#include "formats/score_record.h"
 
 namespace {
 

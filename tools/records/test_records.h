@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vocab/test_item.h"
+#include "formats/test_item.h"
 
 // The CSV header row, in the order of the record's fields.
 extern const std::vector<std::string> TestCsvHeader;

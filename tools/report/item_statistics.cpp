@@ -12,8 +12,8 @@ constexpr double LowDiscrimination = 0.1;
 // The share right and the choices within the `size` runs taken from one end of the scores.
 void GroupFigures(const ItemTally& tally, double size, bool fromTop, double& facility, double* chosen) {
     double remaining = size, right = 0;
-    for (int step = 0; step <= MostItemsAsked && remaining > 0; ++step) {
-        int total = fromTop ? MostItemsAsked - step : step;
+    for (int step = 0; step <= MaxTestItems && remaining > 0; ++step) {
+        int total = fromTop ? MaxTestItems - step : step;
         std::int64_t count = tally.countAt[total];
         if (count == 0) continue;
         double taken = std::min(double(count), remaining);
@@ -37,7 +37,7 @@ std::string Listed(const std::vector<int>& choices) {
 }  // namespace
 
 void TallyItem(ItemTally& tally, int totalRight, char answer) {
-    if (totalRight < 0 || totalRight > MostItemsAsked || answer < '1' || answer > '4') return;
+    if (totalRight < 0 || totalRight > MaxTestItems || answer < '1' || answer > '4') return;
     ++tally.runs;
     ++tally.countAt[totalRight];
     if (answer == tally.key) ++tally.rightAt[totalRight];
@@ -52,7 +52,7 @@ ItemFigures FiguresOf(const ItemTally& tally) {
     if (tally.runs == 0) return figures;
     double n = double(tally.runs);
     double sumRestRight = 0, sumRestWrong = 0, sumRestSquares = 0;
-    for (int total = 0; total <= MostItemsAsked; ++total) {
+    for (int total = 0; total <= MaxTestItems; ++total) {
         std::int64_t right = tally.rightAt[total], wrong = tally.countAt[total] - right;
         figures.right += right;
         for (int c = 0; c < 4; ++c) figures.chosen[c] += tally.chosenAt[total][c];

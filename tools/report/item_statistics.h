@@ -16,9 +16,9 @@ struct ItemTally {
     int item = 0;    // from 1
     char key = '0';  // the right choice '1'-'4' in these runs; '0' when the file's answer was not 1-4
     std::int64_t runs = 0;
-    std::int64_t countAt[MostItemsAsked + 1] = {};      // runs by their number right in the whole test
-    std::int64_t rightAt[MostItemsAsked + 1] = {};      // of those, the runs right at this item
-    std::int64_t chosenAt[MostItemsAsked + 1][4] = {};  // of those, the runs that chose 1, 2, 3, 4
+    std::int64_t countAt[MaxTestItems + 1] = {};      // runs by their number right in the whole test
+    std::int64_t rightAt[MaxTestItems + 1] = {};      // of those, the runs right at this item
+    std::int64_t chosenAt[MaxTestItems + 1][4] = {};  // of those, the runs that chose 1, 2, 3, 4
 };
 
 // Adds one run: its number right in the whole test and the choice ('1'-'4') taken at this item.

@@ -74,7 +74,7 @@ std::string KeyOfTestFile(const std::string& directory, const std::string& test)
     if (descriptor < 0) return "";
     std::string key;
     TestItem item;
-    for (int i = 0; i < MostItemsAsked && read(descriptor, &item, TestItemBytes) == TestItemBytes; ++i) {
+    for (int i = 0; i < MaxTestItems && read(descriptor, &item, TestItemBytes) == TestItemBytes; ++i) {
         bool digit = item.Answer.length == 1 && item.Answer.text[0] >= '1' && item.Answer.text[0] <= '4';
         key += digit ? char(item.Answer.text[0]) : '0';
     }
@@ -119,7 +119,7 @@ bool ReadScoreLogRuns(const std::string& path, ReportBuilder& builder, const Rep
                                "\" is not a number from 0 to 100; left out");
             continue;
         }
-        run.rating = JournalRatings[RatingOf(run.percent)];
+        run.rating = RatingTable[RatingOf(run.percent)].words;
         if (!PassesFilters(run, options.filters)) continue;
         std::string tooMany = builder.AddRun(run);
         if (!tooMany.empty()) {

@@ -60,10 +60,9 @@ std::string RunRow(const JournalRun& run, bool dated, const CsvStyle& style) {
 }
 
 void WriteReportCsvTables(const Report& report, const std::string& itemsOf, const CsvStyle& style, std::ostream& out) {
-    out << Title("Per test", style)
-        << Header({"test", "runs", "students", "mean", "median", "lowest", "highest", JournalRatings[0],
-                   JournalRatings[1], JournalRatings[2], JournalRatings[3], JournalRatings[4], JournalRatings[5]},
-                  style);
+    std::vector<std::string> testHeads = {"test", "runs", "students", "mean", "median", "lowest", "highest"};
+    for (const RatingRow& rating : RatingTable) testHeads.push_back(rating.words);
+    out << Title("Per test", style) << Header(testHeads, style);
     for (const TestFigures& test : report.tests) {
         std::vector<ReportCell> cells = {TextCell(test.test), CountCell(test.runs), CountCell(test.students),
                                          NumberCell(test.mean, 2, style), NumberCell(test.median, 2, style),

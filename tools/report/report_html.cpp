@@ -186,7 +186,7 @@ void WriteReportHtml(const Report& report, const std::string& source, const std:
             << Cell(std::to_string(test.runs)) << Cell(std::to_string(test.students)) << Cell(Fixed(test.mean, 2))
             << Cell(Fixed(test.median, 2)) << Cell(Fixed(test.lowest, 2)) << Cell(Fixed(test.highest, 2))
             << "</tr></table>\n<table><tr>";
-        for (const char* rating : JournalRatings) out << "<th>" << HtmlText(rating) << "</th>";
+        for (const RatingRow& rating : RatingTable) out << "<th>" << HtmlText(rating.words) << "</th>";
         out << "</tr>\n<tr>";
         for (std::int64_t count : test.ratings) out << Cell(std::to_string(count));
         out << "</tr></table>\n";

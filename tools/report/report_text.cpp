@@ -5,7 +5,7 @@
 namespace {
 
 // The ratings by their distinctive word: SUPER WORD SCHOLAR. to SHAMEFUL WORD WIMP!
-constexpr const char* RatingHeads[6] = {"Super", "Scholar", "Good", "So-so", "Poor", "Wimp"};
+constexpr const char* RatingHeads[RatingCount] = {"Super", "Scholar", "Good", "So-so", "Poor", "Wimp"};
 
 std::string Count(std::int64_t value) { return std::to_string(value); }
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "vocab/score_record.h"
+#include "formats/score_record.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
