@@ -60,14 +60,13 @@ void PutCp437Field(LineBuffer& line, const uint8_t* text, int length) {
     PutField(line, utf8, count);
 }
 
-// "1" to LastChoiceKey as the file has it; anything else, which no key can match, is 0.
-char KeyDigit(const TestItem& item) {
+}  // namespace
+
+char JournalKeyDigit(const TestItem& item) {
     if (item.Answer.length == 1 && item.Answer.text[0] >= '1' && item.Answer.text[0] <= LastChoiceKey)
         return char(item.Answer.text[0]);
     return '0';
 }
-
-}  // namespace
 
 int WriteJournalLine(const JournalEntry& entry, char* bytes, int room) {
     assert(room >= JournalLineRoom);
@@ -90,7 +89,7 @@ int WriteJournalLine(const JournalEntry& entry, char* bytes, int room) {
     PutByte(line, ',');
     PutBytes(line, reinterpret_cast<const char*>(entry.answers), entry.answersLength);
     PutByte(line, ',');
-    for (int i = 0; i < entry.asked && i < MaxTestItems; ++i) PutByte(line, KeyDigit(entry.items[i]));
+    for (int i = 0; i < entry.asked && i < MaxTestItems; ++i) PutByte(line, JournalKeyDigit(entry.items[i]));
     PutByte(line, ',');
     PutNumber(line, entry.seconds);
     PutByte(line, '\n');

@@ -36,6 +36,10 @@ struct JournalEntry {
     long seconds;           // spent answering
 };
 
+// The key's digit for an item: its answer "1" to LastChoiceKey as the file has it; anything
+// else, which no key can match, is 0.
+char JournalKeyDigit(const TestItem& item);
+
 // Writes the entry's line, its line feed included, into line (room bytes, at least
 // JournalLineRoom); returns its length.
 int WriteJournalLine(const JournalEntry& entry, char* line, int room);

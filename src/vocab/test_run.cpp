@@ -68,11 +68,11 @@ void PutItemText(const CountedString<N>& text, int column, int row) {
     for (int i = length; i < N; ++i) PutCell(' ');
 }
 
-// Waits for "1" to "4"; every other key, each half of an extended key included, is dropped.
+// Waits for "1" to LastChoiceKey; every other key, each half of an extended key included, is dropped.
 uint8_t ReadAnswerKey() {
     for (;;) {
         uint8_t key = ReadKey();
-        if (key >= '1' && key <= '4') return key;
+        if (key >= '1' && key <= LastChoiceKey) return key;
     }
 }
 
@@ -80,7 +80,7 @@ void AskItem(const TestItem& item) {
     ++AskedCount;
     CurrentAttribute = ItemAttribute;
     PutItemText(item.Question, 3, 9);
-    for (int j = 1; j <= 4; ++j) PutItemText(item.Choices[j - 1], 11, 10 + j);
+    for (int j = 1; j <= ChoiceCount; ++j) PutItemText(item.Choices[j - 1], 11, 10 + j);
 
     CurrentAttribute = ColourScheme.NormalText;
     MarkFocus(3, 9);
@@ -162,7 +162,7 @@ void RunTest() {
     GotoCell(50, 7);
     PutText("% SCORE:");
 
-    for (int j = 1; j <= 4; ++j) {
+    for (int j = 1; j <= ChoiceCount; ++j) {
         GotoCell(8, 10 + j);
         PutCell(uint8_t('0' + j));
         PutCell('.');

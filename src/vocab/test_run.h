@@ -8,7 +8,7 @@ extern int RightCount;               // items answered right so far; set by RunT
 extern int AskedCount;               // items shown so far, the current one included; set by RunTest, read by it and the journal
 extern CountedString<6> PercentText;  // e.g. " 66.67", right-aligned in 6; set by RunTest, read by it for ScoreRecord and the journal
 extern CountedString<20> RatingText;  // " " and the rating's words; set by RunTest, read by it and the journal
-extern CountedString<MaxTestItems> AnswerDigits;  // the keys "1" to "4" pressed, one per item asked; set by RunTest, read by the journal
+extern CountedString<MaxTestItems> AnswerDigits;  // the keys "1" to LastChoiceKey pressed, one per item asked; set by RunTest, read by the journal
 extern long AnsweringMilliseconds;  // from the first item shown to the last answer; set by RunTest, read by the journal
 
 // 100 * right / asked rounded to two decimals, halves up, right-aligned in 6 ("  0.00" for 0 of 0).

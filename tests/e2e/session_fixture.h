@@ -20,8 +20,8 @@ constexpr const char* TodayText = "September 30, 2026";  // the date FakeTimeFas
 
 struct ItemText {
     std::string question;
-    std::string choices[4];
-    std::string answer;  // "1" to "4"
+    std::string choices[ChoiceCount];
+    std::string answer;  // "1" to LastChoiceKey
 };
 
 // A whole test file: its records one after the other, with no header.

@@ -108,7 +108,7 @@ struct Expected {
     double facility, upper, lower, discrimination;
     bool hasPointBiserial;
     double pointBiserial;
-    std::int64_t chosen[4];
+    std::int64_t chosen[ChoiceCount];
     std::vector<std::string> flags;
 };
 
@@ -160,7 +160,7 @@ TEST_F(ReportFixture, ItemFiguresAsWorkedOutByHand) {
         if (expected[i].hasPointBiserial) {
             EXPECT_NEAR(f.pointBiserial, expected[i].pointBiserial, 1e-6);
         }
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(f.chosen[c], expected[i].chosen[c]) << "choice " << c + 1;
+        for (int c = 0; c < ChoiceCount; ++c) EXPECT_EQ(f.chosen[c], expected[i].chosen[c]) << "choice " << c + 1;
         EXPECT_EQ(f.flags, expected[i].flags);
     }
 

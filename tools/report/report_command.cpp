@@ -64,7 +64,7 @@ bool IsAClassFile(const std::string& path, const std::string& directory) {
 }
 
 // The answers of a test file as the journal's key writes them: one digit per item, '0' where
-// the answer is not 1-4. "" when the file is missing or damaged.
+// the answer is no choice. "" when the file is missing or damaged.
 std::string KeyOfTestFile(const std::string& directory, const std::string& test) {
     std::string path = FindInDirectory(directory, test + ".TST");
     if (path.empty()) return "";
@@ -75,8 +75,7 @@ std::string KeyOfTestFile(const std::string& directory, const std::string& test)
     std::string key;
     TestItem item;
     for (int i = 0; i < MaxTestItems && read(descriptor, &item, TestItemBytes) == TestItemBytes; ++i) {
-        bool digit = item.Answer.length == 1 && item.Answer.text[0] >= '1' && item.Answer.text[0] <= '4';
-        key += digit ? char(item.Answer.text[0]) : '0';
+        key += JournalKeyDigit(item);
     }
     close(descriptor);
     return key;

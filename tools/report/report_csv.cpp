@@ -86,10 +86,11 @@ void WriteReportCsvTables(const Report& report, const std::string& itemsOf, cons
     if (itemsOf.empty()) return;
     for (const auto& [test, rows] : report.items) {
         if (UpperAscii(test) != UpperAscii(itemsOf)) continue;
-        out << Title("Items of " + test, style)
-            << Header({"item", "key", "key in the file now", "runs", "facility", "upper 27%", "lower 27%",
-                       "discrimination", "point-biserial", "chose 1", "chose 2", "chose 3", "chose 4", "flags"},
-                      style);
+        std::vector<std::string> heads = {"item", "key", "key in the file now", "runs", "facility", "upper 27%",
+                                          "lower 27%", "discrimination", "point-biserial"};
+        for (int c = 1; c <= ChoiceCount; ++c) heads.push_back("chose " + std::to_string(c));
+        heads.push_back("flags");
+        out << Title("Items of " + test, style) << Header(heads, style);
         for (const ItemRow& row : rows) {
             const ItemFigures& f = row.figures;
             std::string flags;

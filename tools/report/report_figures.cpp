@@ -153,7 +153,7 @@ Report ReportBuilder::Finish(bool dated, const std::map<std::string, std::string
             row.figures = FiguresOf(tally);
             if (known != fileKeys.end())
                 row.fileKey = size_t(tally.item) <= known->second.size() ? known->second[size_t(tally.item - 1)] : '-';
-            auto next = tallies.upper_bound({tally.item, '4'});
+            auto next = tallies.upper_bound({tally.item, LastChoiceKey});
             auto first = tallies.lower_bound({tally.item, '0'});
             row.severalKeys = std::distance(first, next) > 1;
             rows.push_back(row);

@@ -99,7 +99,9 @@ void FacilityChart(const std::string& test, const std::vector<ItemRow>& rows, st
 
 void ItemTable(const std::vector<ItemRow>& rows, std::ostream& out) {
     out << "<table class=\"items\"><tr><th>Item</th><th>Key</th><th>Runs</th><th>Facility</th><th>Upper</th>"
-           "<th>Lower</th><th>Discr.</th><th>Pt-bis.</th><th>1</th><th>2</th><th>3</th><th>4</th><th>Flags</th></tr>\n";
+           "<th>Lower</th><th>Discr.</th><th>Pt-bis.</th>";
+    for (int c = 1; c <= ChoiceCount; ++c) out << "<th>" << c << "</th>";
+    out << "<th>Flags</th></tr>\n";
     for (const ItemRow& row : rows) {
         const ItemFigures& f = row.figures;
         auto optional = [](bool has, double value) { return has ? Fixed(value, 2) : std::string("-"); };

@@ -87,8 +87,9 @@ void WriteItems(const std::string& test, const std::vector<ItemRow>& rows, std::
     out << "\nItem analysis of " << test << "\n";
     out << Padded("Item", 4, true) << Padded("Key", 4, true) << Padded("Runs", 8, true) << Padded("Facil", 6, true)
         << Padded("Upper", 6, true) << Padded("Lower", 6, true) << Padded("Discr", 7, true)
-        << Padded("Pt-bis", 8, true) << Padded("Chose 1", 8, true) << Padded("2", 7, true) << Padded("3", 7, true)
-        << Padded("4", 7, true) << "\n";
+        << Padded("Pt-bis", 8, true);
+    for (int c = 1; c <= ChoiceCount; ++c) out << Padded((c == 1 ? "Chose " : "") + Count(c), c == 1 ? 8 : 7, true);
+    out << "\n";
     for (const ItemRow& row : rows) {
         const ItemFigures& f = row.figures;
         std::string line = Padded(Count(f.item), 4, true) + Padded(std::string(1, f.key), 4, true) +
@@ -97,7 +98,7 @@ void WriteItems(const std::string& test, const std::vector<ItemRow>& rows, std::
                            Padded(Optional(f.hasUpperLower, f.lowerFacility), 6, true) +
                            Padded(Optional(f.hasUpperLower, f.upperLower), 7, true) +
                            Padded(Optional(f.hasPointBiserial, f.pointBiserial), 8, true);
-        for (int c = 0; c < 4; ++c) line += Padded(Count(f.chosen[c]), c == 0 ? 8 : 7, true);
+        for (int c = 0; c < ChoiceCount; ++c) line += Padded(Count(f.chosen[c]), c == 0 ? 8 : 7, true);
         out << line << "\n";
         if (row.fileKey != '?' && row.fileKey != f.key)
             out << "     key " << f.key << " in these runs; "
