@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "class/class_files.h"
-#include "commands.h"
+#include "class/class_commands.h"
 #include "common/printable_text.h"
 #include "posix/file_name_lookup.h"
 #include "records/test_names.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "class/class_files.h"
-#include "commands.h"
+#include "class/class_commands.h"
 #include "formats/score_record.h"
 
 namespace {

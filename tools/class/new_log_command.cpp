@@ -7,7 +7,8 @@
 #include <filesystem>
 
 #include "class/class_files.h"
-#include "commands.h"
+#include "class/class_commands.h"
+#include "records/records_commands.h"
 #include "common/printable_text.h"
 #include "common/tool_files.h"
 #include "formats/score_record.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "commands.h"
+#include "import/make_command.h"
 #include "import/csv_reading.h"
 #include "common/printable_text.h"
 #include "import/spreadsheet_text.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "commands.h"
+#include "report/report_command.h"
 #include "common/printable_text.h"
 #include "report/report_csv.h"
 #include "report/report_html.h"

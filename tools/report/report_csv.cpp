@@ -1,7 +1,7 @@
 #include "report/report_csv.h"
 
-#include "import/csv_reading.h"
-#include "report/report_text.h"
+#include "common/csv_writing.h"
+#include "common/text_columns.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "report/report_text.h"
+#include "common/text_columns.h"
 
 namespace {
 
