@@ -2,6 +2,7 @@
 // KeyedText: a table of texts by key (a message code, a character), one plain record per entry,
 // with its look-up. The program's message catalogue and the tool's typing hints are such tables.
 #include <cstddef>
+
 template <typename Key>
 struct KeyedText {
     Key key;

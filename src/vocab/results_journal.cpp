@@ -24,23 +24,22 @@ void MakeJournalLine() {
     GetLocalTimestamp(stamp, sizeof stamp);
     char account[AccountRoom];
     GetAccountName(account, sizeof account);
-    JournalEntry entry = {};
-    entry.finished = stamp;
-    entry.account = account;
-    entry.student = FullName.text;
-    entry.studentLength = FullName.length;
-    entry.test = TestName.text;
-    entry.testLength = TestName.length;
-    entry.asked = AskedCount;
-    entry.right = RightCount;
-    entry.percent = PercentText.text;
-    entry.percentLength = PercentText.length;
-    entry.rating = RatingText.text;
-    entry.ratingLength = RatingText.length;
-    entry.answers = AnswerDigits.text;
-    entry.answersLength = AnswerDigits.length;
-    entry.items = TestItems;
-    entry.seconds = AnsweringMilliseconds / 1000;
+    JournalEntry entry = {.finished = stamp,
+                          .account = account,
+                          .student = FullName.text,
+                          .studentLength = FullName.length,
+                          .test = TestName.text,
+                          .testLength = TestName.length,
+                          .asked = AskedCount,
+                          .right = RightCount,
+                          .percent = PercentText.text,
+                          .percentLength = PercentText.length,
+                          .rating = RatingText.text,
+                          .ratingLength = RatingText.length,
+                          .answers = AnswerDigits.text,
+                          .answersLength = AnswerDigits.length,
+                          .items = TestItems,
+                          .seconds = AnsweringMilliseconds / 1000};
     JournalLineLength = WriteJournalLine(entry, JournalLine, JournalLineRoom);
 }
 
