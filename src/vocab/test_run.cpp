@@ -116,7 +116,7 @@ void FillScoreRecord() {
     ScoreRecord = {};  // the bytes beyond each field's text are written as zeros
     StoreText(ScoreRecord.StudentName, FullName);
     StoreText(ScoreRecord.TestName, TestName);
-    StoreText(ScoreRecord.Kind, "TST*");
+    StoreText(ScoreRecord.Kind, ScoreKind);
     StoreText(ScoreRecord.Percentage, PercentText);
 }
 

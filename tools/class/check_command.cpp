@@ -78,7 +78,7 @@ void CheckTest(CheckFindings& report, const fs::path& directory, const std::stri
     close(fd);
     if (tail != 0) {
         report.Finding(path, "record " + std::to_string(records + 1) + " is incomplete (" + std::to_string(tail) +
-                                 " of 181 bytes), so the program refuses the test: make it again from its CSV");
+                                 " of " + std::to_string(TestItemBytes) + " bytes), so the program refuses the test: make it again from its CSV");
         sound = false;
     }
     if (records > MaxTestItems) {

@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
         std::string kind = TextOf(record.Kind);
         std::string percent = TextOf(record.Percentage);
         while (!name.empty() && name.back() == ' ') name.pop_back();
-        if (test == "LOADRUN" && kind == "TST*" && percent == "100.00" && name.rfind("Student ", 0) == 0) {
+        if (test == "LOADRUN" && kind == ScoreKind && percent == "100.00" && name.rfind("Student ", 0) == 0) {
             ++whole;
             names.insert(name);
         }
