@@ -1,12 +1,12 @@
-// The journal's line writer: fields a spreadsheet could misread are quoted, code page 437 texts
-// become UTF-8, the key is one digit per item asked.
+// The journal's line writer: fields a spreadsheet could misread are quoted, texts of the
+// class's code page become UTF-8, the key is one digit per item asked.
 #include "formats/journal_line.h"
 
 #include <cassert>
 #include <cstdio>
 #include <cstring>
 
-#include "text/cp437.h"
+#include "text/class_code_page.h"
 
 namespace {
 
@@ -49,14 +49,14 @@ void PutField(LineBuffer& line, const char* utf8, int count) {
     if (quoted) PutByte(line, '"');
 }
 
-// A code page 437 text as a UTF-8 field, blanks at both ends trimmed.
-void PutCp437Field(LineBuffer& line, const uint8_t* text, int length) {
+// A text of the class's code page as a UTF-8 field, blanks at both ends trimmed.
+void PutPageField(LineBuffer& line, const uint8_t* text, int length) {
     int first = 0, end = length;
     while (first < end && text[first] == ' ') ++first;
     while (end > first && text[end - 1] == ' ') --end;
     char utf8[3 * 255];
     int count = 0;
-    for (int i = first; i < end; ++i) count += Cp437ToUtf8(text[i], utf8 + count);
+    for (int i = first; i < end; ++i) count += ClassCharacterUtf8(text[i], utf8 + count);
     PutField(line, utf8, count);
 }
 
@@ -75,17 +75,17 @@ int WriteJournalLine(const JournalEntry& entry, char* bytes, int room) {
     PutByte(line, ',');
     PutField(line, entry.account, int(std::strlen(entry.account)));
     PutByte(line, ',');
-    PutCp437Field(line, entry.student, entry.studentLength);
+    PutPageField(line, entry.student, entry.studentLength);
     PutByte(line, ',');
-    PutCp437Field(line, entry.test, entry.testLength);
+    PutPageField(line, entry.test, entry.testLength);
     PutByte(line, ',');
     PutNumber(line, entry.asked);
     PutByte(line, ',');
     PutNumber(line, entry.right);
     PutByte(line, ',');
-    PutCp437Field(line, entry.percent, entry.percentLength);
+    PutPageField(line, entry.percent, entry.percentLength);
     PutByte(line, ',');
-    PutCp437Field(line, entry.rating, entry.ratingLength);
+    PutPageField(line, entry.rating, entry.ratingLength);
     PutByte(line, ',');
     PutBytes(line, reinterpret_cast<const char*>(entry.answers), entry.answersLength);
     PutByte(line, ',');

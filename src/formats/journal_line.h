@@ -15,8 +15,8 @@ constexpr int JournalFieldCount = 11;
 // doubled, the account's name, and the 50 answers and 50 key digits.
 constexpr int JournalLineRoom = 1024;
 
-// What a finished run's line says. Texts of code page 437 come as bytes and a length; the blanks
-// at their ends are not written.
+// What a finished run's line says. Texts of the class's code page (ClassCodePage) come as bytes
+// and a length; the blanks at their ends are not written.
 struct JournalEntry {
     const char* finished;  // local time with its offset: "2026-12-21T09:14:03+01:00"
     const char* account;   // the account's name, UTF-8

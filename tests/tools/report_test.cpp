@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "commands.h"
-#include "common/cp437_text.h"
+#include "common/code_page_text.h"
 #include "formats/journal_line.h"
 #include "formats/rating_table.h"
 #include "import/csv_reading.h"
@@ -19,17 +19,17 @@ using ReportFixture = ToolFixture;
 
 const std::string Header = std::string(JournalHeader) + "\n";
 
-// The code page 437 bytes of a UTF-8 text, as the program holds a name.
-std::string Cp437Text(const std::string& utf8) {
-    std::string cp437;
+// The bytes of a UTF-8 text in the tool's code page (437 here), as the program holds a name.
+std::string PageText(const std::string& utf8) {
+    std::string bytes;
     TextFault fault;
-    if (!Utf8ToCp437(utf8, cp437, fault)) throw std::invalid_argument("not code page 437: " + utf8);
-    return cp437;
+    if (!Utf8ToPageBytes(utf8, bytes, fault)) throw std::invalid_argument("not in the code page: " + utf8);
+    return bytes;
 }
 
 // One journal line as the program writes it, by the program's writer: the items carry the key
 // (a "0" in it stands for an answer no key matches), the percentage and the rating follow from
-// the answers as RunTest works them out. The student and test are UTF-8 of code page 437.
+// the answers as RunTest works them out. The student and test are UTF-8.
 std::string Line(const std::string& finished, const std::string& student, const std::string& test,
                  const std::string& answers, const std::string& key, const std::string& account = "acc") {
     std::vector<TestItem> items(answers.size());
@@ -41,7 +41,7 @@ std::string Line(const std::string& finished, const std::string& student, const 
     int asked = int(answers.size());
     CountedString<6> percent = MakePercentText(right, asked);
     std::string rating = std::string(" ") + RatingFor(WholePercentage(right, asked));
-    std::string studentText = Cp437Text(student), testText = Cp437Text(test);
+    std::string studentText = PageText(student), testText = PageText(test);
     JournalEntry entry = {};
     entry.finished = finished.c_str();
     entry.account = account.c_str();

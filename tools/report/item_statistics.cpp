@@ -20,7 +20,7 @@ void GroupFigures(const ItemTally& tally, double size, bool fromTop, double& fac
         double share = taken / double(count);
         right += share * double(tally.rightAt[total]);
         if (chosen)
-            for (int c = 0; c < 4; ++c) chosen[c] += share * double(tally.chosenAt[total][c]);
+            for (int c = 0; c < ChoiceCount; ++c) chosen[c] += share * double(tally.chosenAt[total][c]);
         remaining -= taken;
     }
     facility = right / size;
