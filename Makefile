@@ -12,6 +12,8 @@ ASAN_BUILD := build-asan-clang
 ASAN_CXX := clang++
 PACKAGE_BUILD := build-package
 FUZZ_BUILD := build-fuzz
+# The quick loop's Debug build: only what the unit tests need is built there.
+UNIT_BUILD := build-debug
 # Warnings stop this front's builds; plain CMake leaves them warnings (QUILLORA_WERROR=OFF).
 WERROR ?= ON
 # make install PREFIX=... DESTDIR=...: DESTDIR is put in front of every installed path.
@@ -23,7 +25,7 @@ CMAKE_CONFIGURE = cmake --log-level=WARNING -DCMAKE_INSTALL_MESSAGE=LAZY
 # read-only relocations bound at start).
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 
-.PHONY: all deps npm configure build asan fuzz-build fuzz check unit e2e web bench bench-web demo demo-build \
+.PHONY: all deps npm configure build asan fuzz-build fuzz check unit slow e2e web bench bench-web demo demo-build \
         demo-classes demo-cp866 demo-cp852 demo-cp737 install uninstall package check-package clean
 
 all: build
@@ -85,15 +87,24 @@ check: build asan fuzz-build package
 	@$(STAGE) "unit tests" $(CTEST) --test-dir $(BUILD) -L '^unit$$'
 	@$(STAGE) "end-to-end tests" $(CTEST) --test-dir $(BUILD) -L '^e2e$$' -LE '^unit$$'
 	@$(STAGE) "browser tests" $(CTEST) --test-dir $(BUILD) -L '^(web|report)$$' -LE '^(unit|e2e)$$'
-	@$(STAGE) "other tests" $(CTEST) --test-dir $(BUILD) -LE '^(unit|e2e|web|report)$$'
+	@$(STAGE) "slow tests" $(CTEST) --test-dir $(BUILD) -L '^slow$$' -LE '^(unit|e2e|web|report)$$'
+	@$(STAGE) "other tests" $(CTEST) --test-dir $(BUILD) -LE '^(unit|e2e|web|report|slow)$$'
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(STAGE) "sanitizer unit tests" $(CTEST) --test-dir $(ASAN_BUILD) -L '^unit$$'
 	@$(STAGE) "fuzz check" $(CTEST) --test-dir $(FUZZ_BUILD) -L fuzz-check
 	@$(STAGE) "package check" $(CHECK_PACKAGE)
 	@tests/check_stage.sh table $(CHECK_LOGS)
 
-unit: build
-	ctest --test-dir $(BUILD) -L unit --output-on-failure -j $(JOBS)
+# The quick loop after a change: a Debug build of the unit tests alone (no page, no npm, no
+# end-to-end programs), then the tests labelled unit, in seconds. The slow ones are `make slow`.
+unit: deps
+	$(CMAKE_CONFIGURE) -S . -B $(UNIT_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_WERROR=$(WERROR) -DQUILLORA_E2E=OFF
+	cmake --build $(UNIT_BUILD) -j $(JOBS) --target unit_tests
+	ctest --test-dir $(UNIT_BUILD) -L unit --output-on-failure -j $(JOBS)
+
+# The tests that take minutes (the two-gigabyte memory runs of the tool); make check runs them too.
+slow: build
+	ctest --test-dir $(BUILD) -L slow --output-on-failure -j $(JOBS)
 
 e2e: build
 	ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
@@ -166,4 +177,4 @@ check-package: package
 	$(CHECK_PACKAGE)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(UNIT_BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD)
