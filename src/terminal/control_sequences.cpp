@@ -86,6 +86,8 @@ SequenceScan BeginSequence(uint8_t introducer) {
     return scan;
 }
 
+SequenceScan AfterStringEscape() { return SequenceScan{SequenceKind::StringEscape, false, 0, 0, false}; }
+
 ScanResult ScanSequenceByte(SequenceScan& scan, uint8_t byte) {
     switch (scan.kind) {
         case SequenceKind::Control:
@@ -93,6 +95,8 @@ ScanResult ScanSequenceByte(SequenceScan& scan, uint8_t byte) {
             return ScanControl(scan, byte);
         case SequenceKind::MouseReport:
             return ScanMouseReport(scan, byte);
+        case SequenceKind::StringEscape:
+            return byte == '\\' ? ScanResult::Ends : ScanResult::CutShort;
         case SequenceKind::String:
             break;
     }

@@ -6,7 +6,13 @@
 // but where it stands, so a string of any length costs no room.
 #include <cstdint>
 
-enum class SequenceKind : uint8_t { Control, SingleShift, MouseReport, String };
+enum class SequenceKind : uint8_t {
+    Control,
+    SingleShift,
+    MouseReport,
+    String,
+    StringEscape,  // a string's ESC taken on its own: only the "\" of ST may follow
+};
 
 struct SequenceScan {
     SequenceKind kind;
@@ -32,6 +38,9 @@ bool IsC1Introducer(uint8_t byte);
 
 // The scan of a sequence just begun by ESC and the introducer, or by its C1 byte.
 SequenceScan BeginSequence(uint8_t introducer);
+
+// The scan after a string's ESC that was taken on its own.
+SequenceScan AfterStringEscape();
 
 // Takes the next byte of the sequence. After Ends or CutShort the scan is over; after
 // EscapeInString it has not taken the ESC.

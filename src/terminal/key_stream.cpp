@@ -9,23 +9,26 @@ constexpr int PatienceInDelays = 4;
 
 TypedStep Step(TypedStepKind kind, int length) { return TypedStep{kind, length, 0, -1}; }
 
-// An ESC inside a string: with "\" at once it is ST; with any other byte at once the string is
-// cut short and the ESC begins what follows (false: read it afresh); with nothing in time it
-// was the string's last byte.
+// An ESC inside a string: with "\" at once it is ST; with any other byte at once the string
+// is cut short and the ESC begins what follows (false: read it afresh); with nothing at once it
+// is taken, and only a "\" (an ST that came apart) may still follow it.
 bool EscapeInString(TypedStream& stream, const TypedByte* head, int count, long long nowNs, long long escapeDelayNs,
                     TypedStep& step) {
     long long overdueNs = head[0].arrivedNs + escapeDelayNs;
     if (count == 1 && nowNs < overdueNs) {
+        stream.inSequence = true;
         step = TypedStep{TypedStepKind::Undecided, 0, 0, overdueNs};
         return true;
     }
-    stream.inSequence = false;
-    if (count == 1 || head[1].arrivedNs > overdueNs) {
-        step = Step(TypedStepKind::Dropped, 1);
+    if (count >= 2 && head[1].arrivedNs <= overdueNs) {
+        if (head[1].value != '\\') return false;
+        step = Step(TypedStepKind::Dropped, 2);
         return true;
     }
-    if (head[1].value != '\\') return false;
-    step = Step(TypedStepKind::Dropped, 2);
+    stream.inSequence = true;
+    stream.scan = AfterStringEscape();
+    stream.lastNs = head[0].arrivedNs;
+    step = Step(TypedStepKind::Dropped, 1);
     return true;
 }
 
@@ -48,7 +51,6 @@ bool ContinueSequence(TypedStream& stream, const TypedByte* head, int count, lon
         case ScanResult::EscapeInString:
             break;
     }
-    stream.inSequence = true;
     return EscapeInString(stream, head, count, nowNs, escapeDelayNs, step);
 }
 
