@@ -4,6 +4,7 @@
 // terminal is too small no key is delivered and keys typed are dropped.
 #include "terminal/key_input.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,10 +35,11 @@ int KeyQueueCount = 0;            // set by QueueKeyBytes and TakeKey
 bool ScanCodeNext = false;        // set by TakeKey: the byte after a 0 is a scan code, never a break
 Utf8Input TypedCharacter = {};    // set and read by DecodeTypedBytes: a character still arriving
 TypedStream Typed = {};           // set and read by DecodeTypedBytes: a sequence still arriving
-// A read that filled the queue may have left bytes behind that came with the ones it took: the
-// next read takes them as arrived then, so that a long string is not cut short by a wait of ours.
-bool TypedLeftBehind = false;     // set by ReadTypedBytes
-long long LastReadNs = 0;         // set by ReadTypedBytes: when its bytes arrived
+// A read that filled the queue leaves the terminal's other bytes behind, which had come by
+// then: the reads after it take that many as arrived then, so that a long string is not cut
+// short by a pause that was only the program's.
+int TypedLeftBehind = 0;          // set by ReadTypedBytes
+long long LastReadNs = 0;         // set by ReadTypedBytes: when the bytes left behind had come
 // The bytes of one key come together: a byte more than this after the one before it starts a
 // key of its own, so a lone Esc is a key 25 ms after it came.
 long long EscapeDelayNs = 25 * Millisecond;  // set by SetEscapeDelay, read by DecodeTypedBytes
@@ -125,11 +127,16 @@ void ReadTypedBytes() {
     ssize_t count = read(STDIN_FILENO, bytes, size_t(room));
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (count <= 0) HangUp();  // reading on after the end of input would spin
-    long long nowNs = TypedLeftBehind ? LastReadNs : MonotonicNs();
-    TypedLeftBehind = count == room;
-    LastReadNs = nowNs;
+    long long nowNs = MonotonicNs();
+    int stale = TypedLeftBehind < count ? TypedLeftBehind : int(count);
     for (ssize_t i = 0; i < count; ++i) {
-        TypedBytes[(TypedFirst + TypedCount++) % TypedRoom] = TypedByte{bytes[i], nowNs};
+        TypedBytes[(TypedFirst + TypedCount++) % TypedRoom] = TypedByte{bytes[i], i < stale ? LastReadNs : nowNs};
+    }
+    TypedLeftBehind -= stale;
+    int waiting = 0;
+    if (TypedLeftBehind == 0 && count == room && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) {
+        TypedLeftBehind = waiting;
+        LastReadNs = nowNs;
     }
 }
 

@@ -18,17 +18,6 @@ struct RunState {
     TypedStreamRun run;
 };
 
-void AddCharacter(std::string& keys, char32_t character) {
-    if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
-        char text[8];
-        std::snprintf(text, sizeof text, "<%02X>", unsigned(character));
-        keys += text;
-        return;
-    }
-    char encoded[4];
-    keys.append(encoded, size_t(EncodeUtf8(character, encoded)));
-}
-
 // Takes steps until the queue is empty or the head cannot be told yet.
 void DecodeArrived(RunState& state, long long nowNs, long long escapeDelayNs) {
     state.wakeNs = -1;
@@ -54,7 +43,7 @@ void DecodeArrived(RunState& state, long long nowNs, long long escapeDelayNs) {
         if (step.kind == TypedStepKind::Escape) state.run.keys += EscapeText;
         char32_t character = 0;
         if (step.kind == TypedStepKind::Plain && TakeUtf8Byte(state.character, head[0].value, character))
-            AddCharacter(state.run.keys, character);
+            state.run.keys += CharacterText(character);
     }
 }
 
@@ -76,6 +65,16 @@ TypedStreamRun RunTypedStream(const std::vector<TypedByte>& bytes, long long esc
     DecodeArrived(state, endNs, escapeDelayNs);
     if (state.run.fault.empty() && state.first < bytes.size()) state.run.fault = "bytes left undecided at the end";
     return state.run;
+}
+
+std::string CharacterText(char32_t character) {
+    if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+        char text[8];
+        std::snprintf(text, sizeof text, "<%02X>", unsigned(character));
+        return text;
+    }
+    char encoded[4];
+    return std::string(encoded, size_t(EncodeUtf8(character, encoded)));
 }
 
 std::string KeyText(int key) { return "<key " + std::to_string(key) + ">"; }

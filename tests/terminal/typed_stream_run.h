@@ -16,6 +16,7 @@ struct TypedStreamRun {
 
 TypedStreamRun RunTypedStream(const std::vector<TypedByte>& bytes, long long escapeDelayNs);
 
-// The text RunTypedStream gives for a known key, and for a lone Esc.
+// The text RunTypedStream gives for a character, a known key, and a lone Esc.
+std::string CharacterText(char32_t character);
 std::string KeyText(int key);
 constexpr const char* EscapeText = "<Esc>";
