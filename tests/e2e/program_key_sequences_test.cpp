@@ -64,9 +64,14 @@ void Type(PtyTerminal& terminal, const NoKeyBytes& row) {
     if (row.neverEnds) terminal.Pump(PauseMs);
 }
 
-testing::AssertionResult OpenTest(PtyTerminal& terminal) {
-    testing::AssertionResult step = ChooseCommand(terminal, OpenPullDown);
+// The test and an empty score log in the directory, and the program at the name prompt.
+testing::AssertionResult StartAtNamePrompt(PtyTerminal& terminal, TempDirectory& directory,
+                                           const std::vector<ItemText>& items) {
+    directory.WriteFile("KEYS.TST", TestFileBytes(items));
+    directory.WriteFile(ScoreLogName, "");
+    testing::AssertionResult step = StartSession(terminal, directory);
     if (!step) return step;
+    if (!(step = ChooseCommand(terminal, OpenPullDown))) return step;
     if (!(step = terminal.WaitForTextAt(6, 23, "Name of file to open or create:"))) return step;
     terminal.SendText("keys");
     terminal.SendKey(PtyKey::Enter);
@@ -74,6 +79,16 @@ testing::AssertionResult OpenTest(PtyTerminal& terminal) {
         return step;
     if (!(step = ChooseCommand(terminal, TestPullDown))) return step;
     return terminal.WaitForTextAt(12, 11, "Type in your full name:");
+}
+
+// The same, and then Ann at the first item.
+testing::AssertionResult StartAtFirstItem(PtyTerminal& terminal, TempDirectory& directory,
+                                          const std::vector<ItemText>& items) {
+    testing::AssertionResult step = StartAtNamePrompt(terminal, directory, items);
+    if (!step) return step;
+    terminal.SendText("Ann");
+    terminal.SendKey(PtyKey::Enter);
+    return terminal.WaitForTextAt(3, 9, items[0].question + " ");
 }
 
 // The score line after n answers, all of them right, and the next item (if any) on the screen.
@@ -87,15 +102,8 @@ bool Counted(const PtyTerminal& terminal, size_t n, size_t itemCount) {
 TEST(ProgramKeySequences, AtATestItemOnlyTheDigitsTypedPlainlyAnswer) {
     const std::vector<ItemText> items = Items(TableItems + 1);
     TempDirectory directory;
-    directory.WriteFile("KEYS.TST", TestFileBytes(items));
-    directory.WriteFile(ScoreLogName, "");
-
     PtyTerminal terminal;
-    ASSERT_TRUE(StartSession(terminal, directory));
-    ASSERT_TRUE(OpenTest(terminal));
-    terminal.SendText("Ann");
-    terminal.SendKey(PtyKey::Enter);
-    ASSERT_TRUE(terminal.WaitForTextAt(3, 9, "Item 1 "));
+    ASSERT_TRUE(StartAtFirstItem(terminal, directory, items));
     for (size_t i = 0; i < TableItems; ++i) {
         std::string rows;
         for (size_t row = i * RowsPerItem; row < (i + 1) * RowsPerItem && row < NoKeyTable.size(); ++row) {
@@ -120,12 +128,8 @@ TEST(ProgramKeySequences, AtATestItemOnlyTheDigitsTypedPlainlyAnswer) {
 
 TEST(ProgramKeySequences, AtTheNamePromptOnlyTheLettersTypedPlainlyAreKept) {
     TempDirectory directory;
-    directory.WriteFile("KEYS.TST", TestFileBytes(Items(1)));
-    directory.WriteFile(ScoreLogName, "");
-
     PtyTerminal terminal;
-    ASSERT_TRUE(StartSession(terminal, directory));
-    ASSERT_TRUE(OpenTest(terminal));
+    ASSERT_TRUE(StartAtNamePrompt(terminal, directory, Items(1)));
     std::string name;
     for (size_t i = 0; i < NoKeyTable.size(); ++i) {
         SCOPED_TRACE(NoKeyTable[i].name);
@@ -152,15 +156,8 @@ TEST(ProgramKeySequences, AtTheNamePromptOnlyTheLettersTypedPlainlyAreKept) {
 // program ends (by the hang-up) without waiting for the rest, and the log stays as it was.
 TEST(ProgramKeySequences, InputEndingInsideASequenceEndsTheProgramWithNoKeyFromIt) {
     TempDirectory directory;
-    directory.WriteFile("KEYS.TST", TestFileBytes({Items(3)[2]}));  // its right answer is 3
-    directory.WriteFile(ScoreLogName, "");
-
     PtyTerminal terminal;
-    ASSERT_TRUE(StartSession(terminal, directory));
-    ASSERT_TRUE(OpenTest(terminal));
-    terminal.SendText("Ann");
-    terminal.SendKey(PtyKey::Enter);
-    ASSERT_TRUE(terminal.WaitForTextAt(3, 9, "Item 3 "));
+    ASSERT_TRUE(StartAtFirstItem(terminal, directory, {Items(3)[2]}));  // its right answer is 3
     size_t before = terminal.OutputSize();
     terminal.SendBytes("\x1b[3;3");
     ASSERT_TRUE(terminal.WaitUntilReadingInput());
