@@ -23,6 +23,7 @@
 #include "terminal/control_sequences.h"
 #include "terminal/key_input.h"
 #include "terminal/key_map.h"
+#include "terminal/terminal_wait.h"
 #include "typed_stream_generator.h"
 
 namespace {
@@ -54,7 +55,13 @@ bool IsScanCode(uint8_t code) {
 
 constexpr int EscapeDelayMs = 1;
 // Longer than a sequence cut short waits for its next byte (four times the escape delay).
-constexpr useconds_t PastPatienceUs = 6000;
+constexpr long long PastPatienceNs = 6000000;
+
+// The whole time, though libFuzzer's timer (SIGALRM) cuts a sleep short.
+void SleepPastPatience() {
+    long long deadlineNs = MonotonicNs() + PastPatienceNs;
+    for (long long left = PastPatienceNs; left > 0; left = deadlineNs - MonotonicNs()) usleep(useconds_t(left / 1000 + 1));
+}
 
 bool MayBeginSequence(const std::string& typed) {
     for (char byte : typed)
@@ -139,8 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (n <= 0) FuzzCheckFailed("cannot type into the terminal");
         written += size_t(n);
     }
-    // The terminal hands the bytes on a moment later; wait until they are there (or 50 ms).
-    for (int wait = 0; wait < 1000 && BytesWaiting() < int(typed.size()); ++wait) usleep(50);
+    // The terminal hands the bytes on a moment later; wait until they are there (or 1 s, on a
+    // loaded machine). The exact keys are owed only when they all came at once: bytes handed on
+    // later than the escape delay are keys of their own by design.
+    for (int wait = 0; wait < 20000 && BytesWaiting() < int(typed.size()); ++wait) usleep(50);
+    bool cameAtOnce = BytesWaiting() >= int(typed.size());
 
     int controlKeys = 0;
     bool scanCodeNext = false;
@@ -165,11 +175,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (scanCodeNext) FuzzCheckFailed("a 0 without its scan code");
     if (controlKeys > controlBytes) FuzzCheckFailed("more control codes came than control bytes were typed", typed);
-    if (generated && keys != ExpectedKeyBytes(stream)) {
-        FuzzCheckFailed("the keys are not those typed",
-                        "typed " + Hex(typed) + "\nwant  " + Hex(ExpectedKeyBytes(stream)) + "\ngot   " + Hex(keys));
+    static std::string before;  // the input before, which may have left the decoder in a sequence
+    if (generated && cameAtOnce && keys != ExpectedKeyBytes(stream)) {
+        FuzzCheckFailed("the keys are not those typed", "after " + before + "\ntyped " + Hex(typed) + "\nwant  " +
+                                                            Hex(ExpectedKeyBytes(stream)) + "\ngot   " + Hex(keys));
     }
+    before = Hex(typed);
     // A sequence cut short by the end would take the next input's first bytes: they come later.
-    if (generated ? stream.endsInsideSequence : MayBeginSequence(typed)) usleep(PastPatienceUs);
+    if (generated ? stream.endsInsideSequence : MayBeginSequence(typed)) SleepPastPatience();
     return 0;
 }
