@@ -10,7 +10,7 @@
 
 #include "commands.h"
 #include "report/journal_reading.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 
 namespace {
 

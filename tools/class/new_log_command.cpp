@@ -8,7 +8,7 @@
 
 #include "class/class_files.h"
 #include "commands.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "common/tool_files.h"
 #include "vocab/score_record.h"
 

@@ -5,7 +5,7 @@
 
 #include "commands.h"
 #include "import/csv_reading.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "import/spreadsheet_text.h"
 #include "records/test_names.h"
 #include "records/test_records.h"

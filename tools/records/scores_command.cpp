@@ -10,7 +10,7 @@
 #include "commands.h"
 #include "import/csv_reading.h"
 #include "records/file_kinds.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "records/record_stream.h"
 #include "report/report_text.h"
 #include "records/score_records.h"

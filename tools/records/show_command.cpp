@@ -2,7 +2,7 @@
 #include "commands.h"
 #include "import/csv_reading.h"
 #include "records/file_kinds.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "records/record_stream.h"
 #include "records/test_records.h"
 
