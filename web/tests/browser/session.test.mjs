@@ -8,30 +8,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   Paths, makeClassDirectory, startServer, launchBrowser, readScreen, waitForText, typeKeys,
-  processExists, waitUntil,
+  processExists, waitUntil, readTestItems,
 } from './harness.mjs';
-
-// The items of a test file, as the teacher's tool shows them back: CSV rows (quoted fields
-// with doubled quotes; no line breaks in these samples).
-function readTestItems(testFile) {
-  const rows = [];
-  const csv = execFileSync(Paths.tool, ['show', testFile], { encoding: 'utf8' });
-  for (const line of csv.replace(/^\uFEFF/, '').split(/\r?\n/)) {
-    if (!line) continue;
-    const fields = [];
-    let field = '', quoted = false;
-    for (let i = 0; i < line.length; i++) {
-      const c = line[i];
-      if (quoted) {
-        if (c === '"' && line[i + 1] === '"') { field += '"'; i++; } else if (c === '"') quoted = false; else field += c;
-      } else if (c === '"') quoted = true;
-      else if (c === ',') { fields.push(field); field = ''; } else field += c;
-    }
-    fields.push(field);
-    rows.push(fields);
-  }
-  return rows.slice(1);  // the header row
-}
 
 // The sockets the page opens, and the binary frames from the server in the order the browser
 // received them.
