@@ -45,6 +45,7 @@ struct ClassResult {
     double wallSeconds = 0;
     long baselineKiB = 0, peakKiB = 0;
     double serverCpuSeconds = 0, programsCpuSeconds = 0;
+    double loadRunCpuSeconds = 0;  // this process's own: the students' screens and keys
     std::vector<double> serverEcho, localEcho;
     std::string serverSaid;  // the server's lines about its open-file limit, if any
     std::vector<std::string> failures;
@@ -82,6 +83,13 @@ long StatusKiB(pid_t pid, const std::string& name) {
     for (std::string line; std::getline(status, line);)
         if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
     return -1;
+}
+
+double OwnCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double Percentile(std::vector<double> values, double share) {
@@ -173,7 +181,8 @@ void CountRecords(const fs::path& classDir, ClassResult& result) {
             names.insert(name);
     }
     result.wholeRecords = static_cast<int>(names.size());
-    result.strayBytes = log.size() != std::size_t(ScoreRecordBytes) * (result.sessions + result.locals);
+    // Anything in the log but the whole records of this class's students (one each) is stray.
+    result.strayBytes = log.size() != std::size_t(ScoreRecordBytes) * names.size();
 }
 
 // The loopback address of student number: one of its own, as in a class of laptops.
@@ -201,6 +210,7 @@ ClassResult RunClass(int sessions) {
     result.baselineKiB = StatusKiB(server, "VmRSS");
 
     boost::asio::io_context io;
+    double ownCpuBefore = OwnCpuSeconds();
     std::vector<std::shared_ptr<LoadStudent>> web, local;
     auto started = std::chrono::steady_clock::now();
     for (int number = 1; number <= sessions; ++number) {
@@ -218,6 +228,7 @@ ClassResult RunClass(int sessions) {
     // Bounded in time: three minutes, longer for a large class.
     io.run_for(std::chrono::seconds(std::max(180, std::min(600, sessions / 15))));
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.loadRunCpuSeconds = OwnCpuSeconds() - ownCpuBefore;
 
     // Let the server collect the last programs before its counters are read.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -279,6 +290,7 @@ void PrintTable(const std::vector<ClassResult>& results) {
     PrintRow("program CPU per session (ms)", results, [](const ClassResult& r) {
         return Format("%.1f", 1000 * r.programsCpuSeconds / std::max(1, r.sessions));
     });
+    PrintRow("the load run's own CPU (s)", results, [](const ClassResult& r) { return Format("%.1f", r.loadRunCpuSeconds); });
     PrintRow("echo through the server p50 / p99 (ms)", results, [](const ClassResult& r) {
         return Format("%.2f / %.2f", Percentile(r.serverEcho, 0.5), Percentile(r.serverEcho, 0.99));
     });

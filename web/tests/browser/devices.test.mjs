@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  Paths, makeClassDirectory, startServer, launchBrowser, readScreen, waitForText, waitUntil, waitForFit, readTestItems,
+  Paths, withClass, launchBrowser, readScreen, waitForText, waitUntil, waitForFit, readTestItems,
 } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
@@ -24,21 +24,27 @@ const Devices = [
 
 const TestKeys = ['Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', 'Backspace', '1', '2', '3', '4'];
 
-// chromium's emulated scale factor leaves WebGL's canvas at one pixel per CSS pixel; the
-// browser's own scale factor gives the canvas the device's pixels, as a phone does.
-async function openOn(device, server, extraArgs = []) {
+// Runs body(page) with the class page open on the device, in a browser of its own that is
+// closed however body ends. chromium's emulated scale factor leaves WebGL's canvas at one pixel
+// per CSS pixel; the browser's own scale factor gives the canvas the device's pixels, as a
+// phone does.
+async function withDevice(device, server, extraArgs, body) {
   const browser = await launchBrowser([`--force-device-scale-factor=${device.scale}`, ...extraArgs]);
-  const page = await browser.newPage();
-  await page.emulate({
-    viewport: {
-      width: device.width, height: device.height, deviceScaleFactor: device.scale,
-      isMobile: device.touch, hasTouch: device.touch, isLandscape: device.width > device.height,
-    },
-    userAgent: device.touch ? MobileAgent : await browser.userAgent(),
-  });
-  await page.goto(server.url);
-  await waitForText(page, 'Open  Test  Exit');
-  return { browser, page };
+  try {
+    const page = await browser.newPage();
+    await page.emulate({
+      viewport: {
+        width: device.width, height: device.height, deviceScaleFactor: device.scale,
+        isMobile: device.touch, hasTouch: device.touch, isLandscape: device.width > device.height,
+      },
+      userAgent: device.touch ? MobileAgent : await browser.userAgent(),
+    });
+    await page.goto(server.url);
+    await waitForText(page, 'Open  Test  Exit');
+    return await body(page);
+  } finally {
+    await browser.close();
+  }
 }
 
 // Where everything stands on the page, in CSS pixels.
@@ -128,15 +134,12 @@ async function takeTestWithTaps(page, classDir, student) {
   assert.equal(await page.$eval('#notice-text', (element) => element.textContent), 'The program has ended (exit code 0).');
 }
 
-test('the page fits phones, tablets and a desktop, and a whole test is taken with taps', { timeout: 150000 }, async () => {
-  const classDir = makeClassDirectory();
-  const server = await startServer(classDir);
-  fs.mkdirSync(Paths.output, { recursive: true });
-  let records = 0;
-  try {
+test('the page fits phones, tablets and a desktop, and a whole test is taken with taps', { timeout: 150000 }, () =>
+  withClass([], async (server, classDir) => {
+    fs.mkdirSync(Paths.output, { recursive: true });
+    let records = 0;
     for (const device of Devices) {
-      const { browser, page } = await openOn(device, server);
-      try {
+      await withDevice(device, server, [], async (page) => {
         await waitForFit(page);
         const layout = await measure(page);
         assert.equal(layout.renderer, 'webgl', device.name);
@@ -158,56 +161,47 @@ test('the page fits phones, tablets and a desktop, and a whole test is taken wit
           assertFits(await measure(page), device);
           await page.screenshot({ path: path.join(Paths.output, `device-${device.name}-keys.png`) });
         }
-      } finally {
-        await browser.close();
-      }
+      });
     }
-  } finally {
-    await server.stop();
-    fs.rmSync(classDir, { recursive: true, force: true });
-  }
-});
+  }));
 
-test('each key of the bar sends the bytes xterm.js sends for that key, in both cursor modes', { timeout: 60000 }, async () => {
-  const classDir = makeClassDirectory();
+test('each key of the bar sends the bytes xterm.js sends for that key, in both cursor modes', { timeout: 60000 }, () =>
   // The program echoes what it gets: no key changes anything on its screen.
-  const server = await startServer(classDir, ['--program', path.join(process.env.QUILLORA_TEST_PROGRAMS, 'stress_program.sh')]);
-  const browser = await launchBrowser();
-  try {
-    const page = await browser.newPage();
-    await page.goto(server.url);
-    await waitForText(page, 'ready');
-    await page.evaluate(() => {
-      window.keyBytes = [];
-      window.quillora.terminal.onData((data) => window.keyBytes.push(data));
-    });
-    await page.keyboard.type('e');
-    await page.click('#toggle-keys');
-    const sent = async (press) => {
-      await page.evaluate(() => { window.keyBytes = []; });
-      await press();
-      return page.evaluate(() => window.keyBytes.join(''));
-    };
-    for (const applicationMode of [false, true]) {
-      await page.evaluate((on) => window.quillora.terminal.write(on ? '\x1b[?1h' : '\x1b[?1l'), applicationMode);
-      await waitUntil(() => page.evaluate((on) => window.quillora.terminal.modes.applicationCursorKeysMode === on,
-        applicationMode), 2000, 'the cursor mode');
-      for (const key of TestKeys) {
-        await page.focus('.xterm-helper-textarea');
-        const fromKeyboard = await sent(() => page.keyboard.press(key));
-        const fromBar = await sent(() => page.click(`#keys button[data-key="${key}"]`));
-        assert.ok(fromKeyboard.length > 0, `${key}: xterm.js sent nothing`);
-        assert.equal(JSON.stringify(fromBar), JSON.stringify(fromKeyboard), `${key}, application cursor mode ${applicationMode}`);
+  withClass(['--program', path.join(process.env.QUILLORA_TEST_PROGRAMS, 'stress_program.sh')], async (server) => {
+    const browser = await launchBrowser();
+    try {
+      const page = await browser.newPage();
+      await page.goto(server.url);
+      await waitForText(page, 'ready');
+      await page.evaluate(() => {
+        window.keyBytes = [];
+        window.quillora.terminal.onData((data) => window.keyBytes.push(data));
+      });
+      await page.keyboard.type('e');
+      await page.click('#toggle-keys');
+      const sent = async (press) => {
+        await page.evaluate(() => { window.keyBytes = []; });
+        await press();
+        return page.evaluate(() => window.keyBytes.join(''));
+      };
+      for (const applicationMode of [false, true]) {
+        await page.evaluate((on) => window.quillora.terminal.write(on ? '\x1b[?1h' : '\x1b[?1l'), applicationMode);
+        await waitUntil(() => page.evaluate((on) => window.quillora.terminal.modes.applicationCursorKeysMode === on,
+          applicationMode), 2000, 'the cursor mode');
+        for (const key of TestKeys) {
+          await page.focus('.xterm-helper-textarea');
+          const fromKeyboard = await sent(() => page.keyboard.press(key));
+          const fromBar = await sent(() => page.click(`#keys button[data-key="${key}"]`));
+          assert.ok(fromKeyboard.length > 0, `${key}: xterm.js sent nothing`);
+          assert.equal(JSON.stringify(fromBar), JSON.stringify(fromKeyboard), `${key}, application cursor mode ${applicationMode}`);
+        }
       }
+      const arrows = await sent(() => page.click('#keys button[data-key="ArrowUp"]'));
+      assert.equal(arrows, '\x1bOA', 'the last mode was the application mode');
+    } finally {
+      await browser.close();
     }
-    const arrows = await sent(() => page.click('#keys button[data-key="ArrowUp"]'));
-    assert.equal(arrows, '\x1bOA', 'the last mode was the application mode');
-  } finally {
-    await browser.close();
-    await server.stop();
-    fs.rmSync(classDir, { recursive: true, force: true });
-  }
-});
+  }));
 
 // The columns of pixels in the colour of a box line within one cell's width, on every pixel row
 // of the rows given: one set for all of them means straight lines with no steps and no gaps.
@@ -258,15 +252,12 @@ async function boxBorderFaults(page, name) {
   return faults;
 }
 
-test('the test box is drawn in straight lines on every row', { timeout: 90000 }, async (t) => {
-  const classDir = makeClassDirectory();
-  const server = await startServer(classDir);
-  try {
+test('the test box is drawn in straight lines on every row', { timeout: 90000 }, (t) =>
+  withClass([], async (server) => {
     const noWebgl = ['--disable-webgl'];
     for (const [device, renderer, extraArgs] of [[Devices[3], 'webgl', []], [Devices[0], 'webgl', []],
       [Devices[2], 'webgl', []], [Devices[3], 'dom', noWebgl], [Devices[0], 'dom', noWebgl], [Devices[2], 'dom', noWebgl]]) {
-      const { browser, page } = await openOn(device, server, extraArgs);
-      try {
+      await withDevice(device, server, extraArgs, async (page) => {
         assert.equal(await page.evaluate(() => window.quillora.renderer), renderer, 'WebGL, or the fallback without it');
         await page.keyboard.type('O');
         await page.keyboard.press('Enter');
@@ -284,21 +275,12 @@ test('the test box is drawn in straight lines on every row', { timeout: 90000 },
         const faults = await boxBorderFaults(page, `${device.name}-${renderer}`);
         if (renderer === 'webgl') assert.deepEqual(faults, [], `${device.name}: the borders are not straight`);
         else t.diagnostic(`the DOM renderer (the fallback), ${device.name}: ${faults.length ? faults.join(' | ') : 'straight'}`);
-      } finally {
-        await browser.close();
-      }
+      });
     }
-  } finally {
-    await server.stop();
-    fs.rmSync(classDir, { recursive: true, force: true });
-  }
-});
+  }));
 
-test('the screen-reader mode reads out the row of the program\'s cursor', { timeout: 60000 }, async () => {
-  const classDir = makeClassDirectory();
-  const server = await startServer(classDir);
-  const { browser, page } = await openOn(Devices[3], server);
-  try {
+test('the screen-reader mode reads out the row of the program\'s cursor', { timeout: 60000 }, () =>
+  withClass([], (server) => withDevice(Devices[3], server, [], async (page) => {
     await page.click('#toggle-reader');
     assert.equal(await page.evaluate(() => window.quillora.terminal.options.screenReaderMode), true);
     assert.equal(await page.$eval('#toggle-reader', (button) => button.getAttribute('aria-pressed')), 'true');
@@ -312,9 +294,4 @@ test('the screen-reader mode reads out the row of the program\'s cursor', { time
     assert.equal(await page.$eval('#cursor-line', (line) => line.getAttribute('aria-live')), 'polite');
     await page.click('#toggle-reader');
     assert.equal(await page.evaluate(() => window.quillora.terminal.options.screenReaderMode), false);
-  } finally {
-    await browser.close();
-    await server.stop();
-    fs.rmSync(classDir, { recursive: true, force: true });
-  }
-});
+  })));

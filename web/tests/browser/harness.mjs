@@ -75,6 +75,19 @@ export async function startServer(classDir, extraArgs = []) {
   return server;
 }
 
+// Runs body(server, classDir) with a fresh class directory and a server started on it with the
+// given arguments; stops the server and removes the directory however body ends.
+export async function withClass(serverArgs, body) {
+  const classDir = makeClassDirectory();
+  const server = await startServer(classDir, serverArgs);
+  try {
+    return await body(server, classDir);
+  } finally {
+    await server.stop();
+    fs.rmSync(classDir, { recursive: true, force: true });
+  }
+}
+
 // chromium with nothing that reaches out: no network services, no sync, a fresh profile.
 // WebGL comes from SwiftShader, chromium's own software GL, since a test machine has no GPU;
 // extraArgs may take it away again (--disable-webgl) to try the page's fallback.
