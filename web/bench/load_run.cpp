@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -319,9 +320,15 @@ int main(int argc, char** argv) {
         results.push_back(RunClass(size));
         const ClassResult& result = results.back();
         if (!result.serverSaid.empty()) std::cerr << "the server, for " << size << " sessions: " << result.serverSaid;
-        // A few of the sessions that did not finish, and how many in all: enough to see why.
-        for (std::size_t i = 0; i < std::min<std::size_t>(5, result.failures.size()); ++i)
-            std::cerr << result.failures[i] << "\n";
+        // Why the sessions that did not finish ended, each reason once with its count; the
+        // first line of a student's standing (its screen follows) is its reason.
+        std::map<std::string, int> reasons;
+        for (const std::string& failure : result.failures) {
+            std::string reason = failure.substr(0, failure.find('\n'));
+            reason = reason.substr(std::min(reason.find(": ") + 2, reason.size()));
+            ++reasons[reason];
+        }
+        for (const auto& [reason, count] : reasons) std::cerr << count << " x " << reason << "\n";
         if (!result.failures.empty())
             std::cerr << result.failures.size() << " of " << size << " + " << result.locals << " did not finish\n";
         allWhole = allWhole && result.failures.empty() && result.wholeRecords == result.sessions + result.locals &&
