@@ -123,9 +123,8 @@
     const viewHeight = Math.min(document.documentElement.clientHeight, viewport ? viewport.height : Infinity);
     const portrait = viewHeight > viewWidth;
     return {
-      // Upright, the screen takes the whole width; otherwise it keeps a small margin.
-      wide: Math.min(screenElement.clientWidth, viewWidth) * (portrait ? 1 : 0.98),
-      high: (portrait ? viewHeight - minimumSideHeight() : Math.min(screenElement.clientHeight, viewHeight)) * 0.98,
+      wide: Math.min(screenElement.clientWidth, viewWidth),
+      high: portrait ? viewHeight - minimumSideHeight() : Math.min(screenElement.clientHeight, viewHeight),
     };
   }
 
