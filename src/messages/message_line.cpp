@@ -7,17 +7,13 @@
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
 #include "platform/console.h"
+#include "text/keyed_text.h"
 
 MessageCode LastMessageCode = 0;
 
 namespace {
 
-struct CatalogueEntry {
-    MessageCode code;
-    const char* text;
-};
-
-constexpr CatalogueEntry MessageCatalogue[] = {
+constexpr KeyedText<MessageCode> MessageCatalogue[] = {
     {2, "File name as typed in not found on disk"},
     {3, "Path not found or drive not ready"},
     {5, "File access denied"},
@@ -35,6 +31,7 @@ constexpr CatalogueEntry MessageCatalogue[] = {
     {176, "Maximum entries -- 20 words already;"},
     {177, "Scores reset"},
     {180, "Poor score indicates you should review Learn section"},
+    {182, "A word of the name mixes two alphabets; type it again"},
     {240, "Write error"},
     {241, "Directory full"},
     {255, "File disappeared"},
@@ -44,12 +41,7 @@ constexpr const char* NoMessageText = "Error; no message found";
 
 }  // namespace
 
-const char* MessageText(MessageCode code) {
-    for (const CatalogueEntry& entry : MessageCatalogue) {
-        if (entry.code == code) return entry.text;
-    }
-    return NoMessageText;
-}
+const char* MessageText(MessageCode code) { return TextOfKey(MessageCatalogue, code, NoMessageText); }
 
 bool ShowMessage(MessageCode code) {
     LastMessageCode = code;

@@ -4,12 +4,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+
+#include "formats/score_record.h"
+#include "formats/test_item.h"
 
 #ifndef QUILLORA_VERSION
 #error "the build gives the project's version as QUILLORA_VERSION"
 #endif
 
 namespace {
+
+// The help's words for what the files and the keys are; a change there must change them too.
+static_assert(std::string_view(ScoreLogName) == "QUARB.SCR", "the help names the score log");
+static_assert(ChoiceCount == 4, "the help names the answer keys 1 to 4");
 
 constexpr char HelpText[] =
     "Usage: quillora [--help | --version]\n"
@@ -18,6 +26,8 @@ constexpr char HelpText[] =
     "directory that holds the tests (*.TST files): Open chooses a test, Test runs it,\n"
     "Exit leaves. Each finished test is added to the score log QUARB.SCR in that\n"
     "directory, once a teacher has created it with \"quillora-tool new-log\".\n"
+    "Tests and names are read in the class's code page, 437 unless the directory's\n"
+    "QUARB.CP names another (\"quillora-tool codepage\").\n"
     "\n"
     "Keys: the hot letters O, T and E, or the arrows and Enter, on the menu bar; Esc\n"
     "closes a pull-down or gives up choosing a test; 1 to 4 answer an item; Ctrl-C\n"

@@ -26,8 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include "formats/score_record.h"
+#include "formats/test_item.h"
 #include "load_student.h"
-#include "vocab/score_record.h"
 
 namespace fs = std::filesystem;
 
@@ -117,13 +118,16 @@ void RaiseOpenFileLimitFor(int sessions) {
 // A test of LoadTestItems questions whose first choice is right, and an empty score log.
 bool MakeClass(const fs::path& classDir) {
     std::ofstream csv(classDir / "loadrun.csv");
-    csv << "question,choice1,choice2,choice3,choice4,answer\n";
-    for (int item = 1; item <= LoadTestItems; ++item)
-        csv << "Q" << (item < 10 ? "0" : "") << item << " LOAD most nearly means:,right,wrong,wrong too,not it,1\n";
+    // No header row (make takes a test without one): the first choice is right, the rest wrong.
+    for (int item = 1; item <= LoadTestItems; ++item) {
+        csv << "Q" << (item < 10 ? "0" : "") << item << " LOAD most nearly means:,right";
+        for (int choice = 2; choice <= ChoiceCount; ++choice) csv << ",wrong " << choice;
+        csv << ",1\n";
+    }
     csv.close();
     std::string make = std::string(QUILLORA_TOOL) + " make " + (classDir / "loadrun.csv").string() + " -o " +
                        (classDir / "LOADRUN.TST").string() + " >/dev/null && " + QUILLORA_TOOL + " new-log " +
-                       (classDir / "QUARB.SCR").string() + " >/dev/null";
+                       (classDir / ScoreLogName).string() + " >/dev/null";
     return std::system(make.c_str()) == 0;
 }
 
@@ -170,14 +174,14 @@ pid_t StartServer(const fs::path& classDir, int sessions, unsigned short& port, 
 
 // Counts the records of the score log that are whole and belong to a student of this class.
 void CountRecords(const fs::path& classDir, ClassResult& result) {
-    std::string log = ReadFile(classDir / "QUARB.SCR");
+    std::string log = ReadFile(classDir / ScoreLogName);
     std::set<std::string> names;
     for (std::size_t offset = 0; offset + ScoreRecordBytes <= log.size(); offset += ScoreRecordBytes) {
         ScoreRecordLayout record;
         std::memcpy(&record, log.data() + offset, ScoreRecordBytes);
         std::string name = TextOf(record.StudentName);
         while (!name.empty() && name.back() == ' ') name.pop_back();
-        if (TextOf(record.TestName) == "LOADRUN" && TextOf(record.Kind) == "TST*" &&
+        if (TextOf(record.TestName) == "LOADRUN" && TextOf(record.Kind) == ScoreKind &&
             TextOf(record.Percentage) == "100.00" && (name.rfind("Student ", 0) == 0 || name.rfind("Local ", 0) == 0))
             names.insert(name);
     }

@@ -3,34 +3,12 @@
 // the same bytes; a screenshot; the end notice and a second session from "Start again".
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
   Paths, makeClassDirectory, startServer, launchBrowser, readScreen, waitForText, typeKeys,
-  processExists, waitUntil, readTestItems,
+  processExists, waitUntil, recordTerminalTraffic, referenceScreen, readTestItems,
 } from './harness.mjs';
-
-// The sockets the page opens, and the binary frames from the server in the order the browser
-// received them.
-async function recordTerminalTraffic(page) {
-  const frames = [];
-  const sockets = [];
-  const devtools = await page.createCDPSession();
-  await devtools.send('Network.enable');
-  devtools.on('Network.webSocketCreated', ({ url }) => sockets.push(url));
-  devtools.on('Network.webSocketFrameReceived', ({ response }) => {
-    if (response.opcode === 2) frames.push(Buffer.from(response.payloadData, 'base64'));
-  });
-  return { frames, sockets };
-}
-
-// The screen libvterm draws from the same bytes.
-function referenceScreen(frames, dir) {
-  const file = path.join(dir, 'terminal-bytes');
-  fs.writeFileSync(file, Buffer.concat(frames));
-  return execFileSync(Paths.vtermScreen, [file], { encoding: 'utf8' }).split('\n').slice(0, 25);
-}
 
 // 80 x 25 always, as large as the window allows: inside it, and filling its width or height.
 async function expectScreenFitsWindow(page, width, height) {
