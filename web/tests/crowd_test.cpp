@@ -52,6 +52,8 @@ TEST_F(CrowdTest, AThousandSlowAndSilentConnectionsFromOneAddressLeaveTheOthersA
     ExpectAWholeSessionFrom("127.0.0.2", "Ann Lee");
     ExpectAWholeSessionFrom("127.0.0.3", "Bo Chen");
     EXPECT_EQ(ScoreLogBytes(), 2 * 62);
+    // A slow student of another address keeps its place while the crowd pushes out its own.
+    EXPECT_EQ(SlowRequest(server.port, Page(), "127.0.0.4", 2s), 200);
     // The crowd only ever pushed out its own: all but 32 of its connections were closed, again and again.
     EXPECT_GE(flood.ClosedByServer(), 1000 - 32);
 }
@@ -67,6 +69,8 @@ TEST_F(CrowdTest, WithoutTheCapPerAddressTheLongestWaitingMakeRoom) {
     EXPECT_GE(closedBefore, 1000 - 224);
     ExpectAWholeSessionFrom("127.0.0.1", "Ann Lee");
     EXPECT_EQ(ScoreLogBytes(), 62);
+    // Without the cap a slow request from any address is among the oldest, and goes.
+    EXPECT_EQ(SlowRequest(server.port, Page(), "127.0.0.4", 2s), 0);
     EXPECT_GT(flood.ClosedByServer(), closedBefore) << "the crowd's reconnections go on pushing out its oldest";
 }
 

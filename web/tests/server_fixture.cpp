@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,6 +193,28 @@ HttpAnswer HttpRequest(unsigned short port, const std::string& target,
     });
     io.run();
     return answer;
+}
+
+int SlowRequest(unsigned short port, const std::string& target, const std::string& from,
+                std::chrono::milliseconds pause) {
+    boost::asio::io_context io;
+    tcp::socket socket(io);
+    beast::error_code error;
+    socket.open(tcp::v4(), error);
+    socket.bind(tcp::endpoint(boost::asio::ip::make_address(from), 0), error);
+    socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), error);
+    if (error) return 0;
+    std::string first = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    boost::asio::write(socket, boost::asio::buffer(first), error);
+    std::this_thread::sleep_for(pause);
+    boost::asio::write(socket, boost::asio::buffer(std::string("Connection: close\r\n\r\n")), error);
+    if (error) return 0;
+    timeval limit{5, 0};
+    setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response, error);
+    return error ? 0 : static_cast<int>(response.result_int());
 }
 
 TtyClient::TtyClient(std::string from) : from_(std::move(from)), socket_(io_) {}

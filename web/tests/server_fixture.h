@@ -83,6 +83,12 @@ HttpAnswer HttpRequest(unsigned short port, const std::string& target,
                        boost::beast::http::verb method = boost::beast::http::verb::get,
                        const std::string& from = "127.0.0.1");
 
+// A GET sent in two parts with a pause between (the request line and half the header, then
+// the rest), from the given loopback address; the status of the answer, 0 when the server
+// closed the connection instead.
+int SlowRequest(unsigned short port, const std::string& target, const std::string& from,
+                std::chrono::milliseconds pause);
+
 class TtyClient {
 public:
     // A client whose connections come from the given loopback address.
