@@ -307,6 +307,35 @@ TEST_F(ScoreLogTest, ALockHeldPastThirtySecondsGivesAccessDenied) {
     EXPECT_EQ(ScoreLog.handle, -1);
 }
 
+// A lock on the journal held by someone else costs the journal the run's line and nothing more:
+// the record is kept after a second of patience (in virtual time), no message, no key taken, and
+// the next run, with the journal free again, writes its line after the first.
+TEST_F(ScoreLogTest, AJournalLockedElsewhereMissesTheLineAndTheRecordIsKept) {
+    WriteFileBytes(ScoreLogName, three_);
+    WriteFileBytes(JournalName, JournalHeader);
+    {
+        LockHolder holder(JournalName);
+        ASSERT_TRUE(holder.Locked());
+        FillRunResults("Ann Lee", "LESSON1");
+        FakeKeysAt(300, {'E'});  // the student's next key, typed during the wait
+        AppendScore();
+
+        EXPECT_TRUE(ShownMessages().empty());
+        EXPECT_GE(FakeNow(), JournalPatienceMs);
+        EXPECT_LE(FakeNow(), JournalPatienceMs + LockRetryMs);
+        EXPECT_EQ(FakeKeysLeft(), 1);
+        EXPECT_EQ(ReadFileBytes(JournalName), JournalHeader);
+        EXPECT_EQ(ScoreLog.handle, -1);
+        EXPECT_EQ(Journal.handle, -1);
+    }
+    FillRunResults("Bo", "LESSON1");
+    AppendScore();
+    EXPECT_TRUE(ShownMessages().empty());
+    EXPECT_EQ(ReadFileBytes(ScoreLogName),
+              three_ + ScoreRecordFor("Ann Lee", "LESSON1", " 50.00") + ScoreRecordFor("Bo", "LESSON1", " 50.00"));
+    EXPECT_EQ(JournalStudents(ReadFileBytes(JournalName)), std::vector<std::string>{"Bo"});
+}
+
 // Ctrl-C ends the program within half a second at any moment of the wait.
 TEST_F(ScoreLogTest, CtrlCEndsTheWaitAtAnyMoment) {
     WriteFileBytes(ScoreLogName, three_);
