@@ -19,14 +19,6 @@ namespace {
 const std::string NotFound = "File name as typed in not found on disk - press ESC";
 const std::string AccessDenied = "File access denied - press ESC";
 
-void FillScoreRecord(const std::string& name, const char* testName, const char* percent) {
-    ScoreRecord = {};
-    StoreText(ScoreRecord.StudentName, Padded(name, 40).c_str());
-    StoreText(ScoreRecord.TestName, testName);
-    StoreText(ScoreRecord.Kind, "TST*");
-    StoreText(ScoreRecord.Percentage, percent);
-}
-
 class ScoreLogTest : public VocabRunFixture {
 protected:
     void SetUp() override {
@@ -150,36 +142,6 @@ TEST_F(ScoreLogTest, TheLockIsGivenUpBeforeAFailureIsShown) {
     });
     EXPECT_EQ(report, "free ");
     EXPECT_EQ(ReadFileBytes(ScoreLogName), three_);
-}
-
-// The results a run leaves for the journal, as RunTest sets them, for appends without a run.
-void FillRunResults(const std::string& name, const char* testName) {
-    FillScoreRecord(name, testName, " 50.00");
-    StoreText(FullName, Padded(name, 40).c_str());
-    StoreText(TestName, testName);
-    AskedCount = 2;
-    RightCount = 1;
-    StoreText(PercentText, " 50.00");
-    StoreText(RatingText, " SHAMEFUL WORD WIMP!");
-    StoreText(AnswerDigits, "12");
-    AnsweringMilliseconds = 0;
-}
-
-// The student field of each journal line after the header, in order.
-std::vector<std::string> JournalStudents(const std::string& journal) {
-    std::vector<std::string> students;
-    size_t at = journal.find('\n') + 1;
-    while (at < journal.size()) {
-        size_t end = journal.find('\n', at);
-        if (end == std::string::npos) break;
-        std::string line = journal.substr(at, end - at);
-        size_t first = line.find(',');
-        size_t second = line.find(',', first + 1);
-        size_t third = line.find(',', second + 1);
-        students.push_back(line.substr(second + 1, third - second - 1));
-        at = end + 1;
-    }
-    return students;
 }
 
 // Twenty processes released together each append fifty records and journal lines: every one of
