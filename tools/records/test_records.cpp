@@ -33,21 +33,21 @@ std::string Listed(const std::vector<std::string>& missing) {
     return list;
 }
 
-// Converts one text field into a counted string of N characters; false with a problem.
+// Converts text field `field` (0 the question, 1 to 4 the choices) into a counted string of N
+// characters; false with a problem.
 template <int N>
-bool StoreField(const std::string& utf8, const char* name, CountedString<N>& to, std::vector<std::string>& problems) {
+bool StoreField(const std::string& utf8, int field, CountedString<N>& to, std::vector<std::string>& problems) {
     std::string cp437;
     TextFault fault;
     if (!Utf8ToCp437(utf8, cp437, fault)) {
         if (fault.notUtf8)
-            problems.push_back(std::string(name) + " is not UTF-8 text; save the CSV as UTF-8");
+            problems.push_back(std::string(FieldNames[field]) + " is not UTF-8 text; save the CSV as UTF-8");
         else
-            problems.push_back(std::string(name) + " holds " + Listed(fault.missing));
+            problems.push_back(std::string(FieldNames[field]) + " holds " + Listed(fault.missing));
         return false;
     }
     if (cp437.size() > size_t(N)) {
-        problems.push_back(std::string(name) + " has " + std::to_string(cp437.size()) + " characters; at most " +
-                           std::to_string(N) + " fit");
+        problems.push_back(TooManyCharacters(field, cp437.size()));
         return false;
     }
     std::memcpy(to.text, cp437.data(), cp437.size());
@@ -62,6 +62,12 @@ std::string TextOf(const CountedString<N>& text) {
 
 }  // namespace
 
+std::string TooManyCharacters(int field, size_t characters) {
+    int room = field == 0 ? QuestionRoom : ChoiceRoom;
+    return std::string(FieldNames[field]) + " has " + std::to_string(characters) + " characters; at most " +
+           std::to_string(room) + " fit";
+}
+
 bool IsTestCsvHeader(const std::vector<std::string>& fields) {
     if (fields.size() != TestCsvHeader.size()) return false;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -72,9 +78,8 @@ bool IsTestCsvHeader(const std::vector<std::string>& fields) {
 
 bool ItemFromRow(const std::vector<std::string>& fields, TestItem& item, std::vector<std::string>& problems) {
     item = TestItem{};
-    bool sound = StoreField(fields[0], FieldNames[0], item.Question, problems);
-    for (int j = 0; j < 4; ++j)
-        sound = StoreField(fields[1 + j], FieldNames[1 + j], item.Choices[j], problems) && sound;
+    bool sound = StoreField(fields[0], 0, item.Question, problems);
+    for (int j = 0; j < 4; ++j) sound = StoreField(fields[1 + j], 1 + j, item.Choices[j], problems) && sound;
     std::string answer = TrimBlanks(fields[5]);
     if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '4') {
         StoreText(item.Answer, answer.c_str());
