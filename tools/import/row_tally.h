@@ -29,6 +29,8 @@ struct FieldTally {
 
     bool Whole() const { return size <= FieldKeptBytes; }
     void Add(char byte);
+    // Empty again, keeping the room it had: rows come by the million.
+    void Clear();
 
 private:
     Utf8Input utf8_{};
@@ -36,9 +38,9 @@ private:
 };
 
 struct RowTally {
-    int line = 0;                    // where it starts
-    std::vector<FieldTally> fields;  // its first RowKeptFields fields
-    size_t count = 0;                // all of its fields
+    int line = 0;                           // where it starts
+    FieldTally fields[RowKeptFields];       // its first fields, as many as it has up to RowKeptFields
+    size_t count = 0;                       // all of its fields
     size_t filled = 0;               // 1 + the index of its last non-empty field; 0 when none is
     bool blank = true;               // every field blank
 
@@ -49,6 +51,9 @@ struct RowTally {
     std::vector<std::string> KeptTexts() const;
     // True when its first n fields are all there and whole.
     bool Whole(size_t n) const;
+    // The fields kept.
+    size_t Kept() const { return count < RowKeptFields ? count : RowKeptFields; }
+    void Clear();
 };
 
 // Tallies each row of a CsvStream and hands it to `row`, which returns false to stop the reading.
@@ -60,7 +65,9 @@ public:
     bool RecordEnd(int line) override;
 
 private:
+    FieldTally& Field() { return current_.count < RowKeptFields ? current_.fields[current_.count] : past_; }
+
     std::function<bool(const RowTally&)> row_;
     RowTally current_;
-    FieldTally field_;
+    FieldTally past_;  // a field beyond the kept ones, tallied only for its row's counts
 };
