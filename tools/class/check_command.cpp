@@ -49,11 +49,11 @@ bool EndsWithTst(const std::string& name) {
 }
 
 
-// In a sticky directory only a file's owner (and the directory's) may rename or remove it: a test,
-// log or journal of another account is that account's to take away or replace.
+// In a sticky directory only a file's owner (and the directory's, and root) may rename or remove
+// it: a test, log or journal of another account is that account's to take away or replace.
 bool OwnedByTheDirectorysOwner(CheckFindings& report, const std::string& path, const struct stat& status,
                                uid_t directoryOwner) {
-    if (status.st_uid == directoryOwner) return true;
+    if (status.st_uid == directoryOwner || status.st_uid == 0) return true;
     report.Finding(path, "belongs to " + AccountName(status.st_uid) + ", not to " + AccountName(directoryOwner) +
                              ", who owns the directory, so " + AccountName(status.st_uid) +
                              " can remove or replace it: chown " + AccountName(directoryOwner) + " " + path);
