@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/cp437.h"
+#include "common/code_page_text.h"
 
 void FieldTally::Add(char byte) {
     auto code = uint8_t(byte);
@@ -13,7 +13,7 @@ void FieldTally::Add(char byte) {
     if (byte == ';') semicolon = true;
     if (control < 0 && (code < 0x20 || code == 0x7F || (afterC2_ && code >= 0x80 && code <= 0x9F))) control = code;
     afterC2_ = code == 0xC2;
-    // ASCII, the bulk of any CSV, is in code page 437 as it is.
+    // ASCII, the bulk of any CSV, is itself in every code page the tool writes.
     if (code < 0x80 && utf8_.missing == 0) {
         ++characters;
         return;
@@ -21,8 +21,8 @@ void FieldTally::Add(char byte) {
     char32_t character = 0;
     if (!TakeUtf8Byte(utf8_, code, character)) return;
     ++characters;
-    uint8_t cp437 = 0;
-    if (!UnicodeToCp437(character, cp437) && missing.size() < MissingKept &&
+    uint8_t pageCode = 0;
+    if (!UnicodeToCodePage(ToolCodePage(), character, pageCode) && missing.size() < MissingKept &&
         std::find(missing.begin(), missing.end(), character) == missing.end())
         missing.push_back(character);
 }

@@ -14,7 +14,7 @@
 // field of more bytes is too long whatever it holds.
 constexpr size_t FieldKeptBytes = 1024;
 constexpr size_t RowKeptFields = 8;
-// The characters code page 437 lacks that a field's tally names.
+// The characters the tool's code page lacks that a field's tally names.
 constexpr size_t MissingKept = 16;
 
 struct FieldTally {
@@ -25,7 +25,7 @@ struct FieldTally {
     bool blank = true;              // nothing but blanks and tabs, or nothing at all
     bool semicolon = false;         // holds a ';'
     int control = -1;               // its first control code (C0, DEL, or C1 as U+0080-U+009F); -1 if none
-    std::vector<char32_t> missing;  // the first MissingKept characters that code page 437 lacks, each once
+    std::vector<char32_t> missing;  // the first MissingKept characters the tool's code page lacks, each once
 
     bool Whole() const { return size <= FieldKeptBytes; }
     void Add(char byte);
