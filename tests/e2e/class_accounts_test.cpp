@@ -133,7 +133,7 @@ TEST(ClassAccounts, TwoAccountsOfTheGroupAppendAnOutsiderGetsAccessDenied) {
     EXPECT_EQ(directory.Read(ScoreLogName),
               ScoreRecordFor("Pupil " + ann, "WORDS", "100.00") +
                   ScoreRecordFor("Pupil " + ben, "WORDS", "100.00"));
-    EXPECT_EQ(JournalAccounts(directory.Read("QUARB.CSV")),
+    EXPECT_EQ(JournalAccounts(directory.Read(JournalName)),
               (std::vector<std::string>{ann + ",Pupil " + ann, ben + ",Pupil " + ben}));
     EXPECT_EQ(directory.Read("WORDS.TST"), testBytes);
 
@@ -164,7 +164,7 @@ Ids TestIds() {
 // A class directory of the group given by number: its files in that group, for setpriv ids; the
 // directory's mode as new-class leaves it (3775) or as a teacher might have set it by hand.
 void GiveToGroup(const ClassDirectory& directory, gid_t group, mode_t mode = 03775) {
-    for (const std::string& path : {directory.Path(), directory.File(ScoreLogName), directory.File("QUARB.CSV")})
+    for (const std::string& path : {directory.Path(), directory.File(ScoreLogName), directory.File(JournalName)})
         ASSERT_EQ(chown(path.c_str(), uid_t(-1), group), 0) << path;
     ASSERT_EQ(chmod(directory.Path().c_str(), mode), 0);
 }
@@ -218,7 +218,7 @@ TEST(ClassAccounts, AStudentCannotRearrangeAClassMadeByNewClass) {
     ASSERT_EQ(stat(directory.Path().c_str(), &made), 0);
     EXPECT_EQ(made.st_mode & 07777, 03775u);
     GiveToGroup(directory, ids.group);
-    const std::vector<std::string> names = {"WORDS.TST", ScoreLogName, "QUARB.CSV"};
+    const std::vector<std::string> names = {"WORDS.TST", ScoreLogName, JournalName};
     std::vector<std::string> before;
     for (const std::string& name : names) before.push_back(directory.Read(name));
     auto asAnn = [&](const std::vector<std::string>& command) { return RunCommand(AsIds(ids.ann, ids.group, command)); };
@@ -272,8 +272,8 @@ TEST(ClassAccounts, AJournalLockedElsewhereCostsFourStudentsOnlyTheirLines) {
     ClassDirectory directory("");
     ASSERT_TRUE(directory.Made());
     GiveToGroup(directory, ids.group);
-    const std::string journal = directory.Read("QUARB.CSV");
-    ReadLockHolder holder(directory.File("QUARB.CSV"), outsider, gid_t(outsider));
+    const std::string journal = directory.Read(JournalName);
+    ReadLockHolder holder(directory.File(JournalName), outsider, gid_t(outsider));
     ASSERT_TRUE(holder.Locked());
 
     PtyTerminal terminals[4];
@@ -312,7 +312,7 @@ TEST(ClassAccounts, AJournalLockedElsewhereCostsFourStudentsOnlyTheirLines) {
     }
     EXPECT_EQ(found, expected);
     EXPECT_EQ(log.substr(0, 62), ScoreRecordFor("Pupil 0", "WORDS", "100.00"));
-    EXPECT_EQ(directory.Read("QUARB.CSV"), journal);
+    EXPECT_EQ(directory.Read(JournalName), journal);
 }
 
 // Ben holds a read lock on the log; Ann finishes at the real pace. The rating stands during the
@@ -342,7 +342,7 @@ TEST(ClassAccounts, AReadLockHeldElsewhereGivesAccessDeniedAfterThirtySeconds) {
     ASSERT_TRUE(AcknowledgeMessage(terminal, AccessDenied));
     ASSERT_TRUE(terminal.WaitUntil([&] { return PullDownClosed(terminal, TestPullDown); }, "the bar after the run"));
     EXPECT_EQ(directory.Read(ScoreLogName), "");
-    EXPECT_EQ(directory.Read("QUARB.CSV").find('\n'), directory.Read("QUARB.CSV").size() - 1) << "the header alone";
+    EXPECT_EQ(directory.Read(JournalName).find('\n'), directory.Read(JournalName).size() - 1) << "the header alone";
 }
 
 // Ctrl-C at a moment of the wait ends the program within half a second (a second allowed for a

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "import/row_tally.h"
-#include "vocab/test_item.h"
+#include "formats/test_item.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "commands.h"
+#include "import/make_command.h"
 #include "common/printable_text.h"
 #include "common/tool_files.h"
 #include "import/csv_delimiter.h"
@@ -19,7 +19,15 @@
 
 namespace {
 
-constexpr size_t ItemFields = 6;
+// The fields of an item's row: the question, the choices, the answer.
+constexpr size_t ItemFields = 1 + ChoiceCount + 1;
+
+// The header's columns as a sentence lists them: "question, choice1, ..., answer".
+std::string ColumnList() {
+    std::string list;
+    for (const std::string& name : TestCsvHeader) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
 
 // Checks the name the program would have to open; adds a problem for each fault.
 void CheckOutputName(const std::string& outputPath, std::vector<std::string>& problems) {
@@ -69,7 +77,8 @@ bool ItemFromTallies(const RowTally& row, TestItem& item, std::vector<std::strin
     std::vector<std::string> kept = row.KeptTexts();
     kept.resize(ItemFields);
     if (row.Whole(ItemFields)) return ItemFromRow(kept, item, problems);
-    const std::vector<std::string> sound = {"q", "a", "b", "c", "d", "1"};
+    std::vector<std::string> sound(ItemFields, "x");
+    sound.back() = "1";
     for (size_t j = 0; j < ItemFields; ++j) {
         const FieldTally& field = row.fields[j];
         std::vector<std::string> fields = sound;
@@ -123,8 +132,8 @@ bool TakeRow(const RowTally& row, const std::string& csvPath, char delimiter, Ro
         return false;
     }
     if (count != ItemFields) {
-        std::string problem = where + std::to_string(count) + (count == 1 ? " field" : " fields") +
-                              " where 6 belong: question, choice1, choice2, choice3, choice4, answer";
+        std::string problem = where + std::to_string(count) + (count == 1 ? " field" : " fields") + " where " +
+                              std::to_string(ItemFields) + " belong: " + ColumnList();
         // Spreadsheets in some languages separate fields with semicolons.
         if (count == 1 && delimiter != ';' && row.fields[0].semicolon)
             problem += std::string(" (read as separated by ") + DelimiterName(delimiter) + ", not semicolons)";
