@@ -34,7 +34,3 @@ bool ReadCsv(const std::string& text, std::vector<CsvRecord>& records, CsvFault&
     fault = stream.Fault();
     return whole;
 }
-
-void DropTrailingEmptyFields(CsvRecord& record, size_t fieldCount) {
-    while (record.fields.size() > fieldCount && record.fields.back().empty()) record.fields.pop_back();
-}

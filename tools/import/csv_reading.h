@@ -1,8 +1,8 @@
 #pragma once
 // Reading a whole CSV text as a spreadsheet saves it (RFC 4180: optional UTF-8 byte order mark,
 // quoted fields with delimiters, quotes and line breaks, CRLF, LF or CR line ends) into records
-// that know the line they start on, and writing CSV fields and rows. Fields keep their bytes
-// exactly, blanks included.
+// that know the line they start on, for callers that hold the text anyway. Fields keep their
+// bytes exactly, blanks included.
 #include <string>
 #include <vector>
 
@@ -17,7 +17,3 @@ struct CsvRecord {
 // returns false with the fault filled at the first quote out of place or a quoted field left
 // open, keeping the records before it.
 bool ReadCsv(const std::string& text, std::vector<CsvRecord>& records, CsvFault& fault, char delimiter = ',');
-
-// Drops the empty fields at the end of a record while it has more than `fieldCount`, as a
-// spreadsheet saves columns that once held something.
-void DropTrailingEmptyFields(CsvRecord& record, size_t fieldCount);
