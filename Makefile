@@ -1,6 +1,6 @@
 # A thin front over CMake. `make check` and `make demo` first install what is missing.
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-            libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time passwd util-linux \
+            libvterm-dev faketime libcli11-dev chromium nlohmann-json3-dev time passwd util-linux \
             clang libclang-rt-14-dev gzip dpkg-dev file lintian groff-base man-db \
             libboost-dev libqrencode-dev fonts-dejavu-core fontconfig nodejs python3-debian
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -112,15 +112,19 @@ e2e: build
 web: build
 	ctest --test-dir $(BUILD) -L web --output-on-failure -j $(JOBS)
 
-# 50 students at once taking a 20-item test through quillora-web: a benchmark, never in check.
+# Classes of 50 and 1000 students at once taking a 20-item test through quillora-web, side by
+# side (SESSIONS="50 1000 5000" for others): a benchmark, never in check.
+SESSIONS ?= 50 1000
 bench-web: build
-	$(BUILD)/web/bench/web_load_run 50
+	$(BUILD)/web/bench/web_load_run $(SESSIONS)
 
 # Measurements for a person to read, never pass or fail (see README, Performance): the program
-# against a pty echo, the report over a large journal, 50 students through quillora-web.
+# against a pty echo, the report over a large journal, make over large CSV files, 50 students
+# through quillora-web.
 bench: build
 	$(BUILD)/bench/quillora_bench
 	bench/report_journal.sh $(BUILD)/quillora-tool
+	bench/make_csv.sh $(BUILD)/quillora-tool
 	$(BUILD)/web/bench/web_load_run 50
 
 # Only what the quiz needs: the program, the tool and the sample tests it makes (the tests, the

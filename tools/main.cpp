@@ -14,7 +14,7 @@
 #include "command_line/message_prefix.h"
 #include "command_line/plain_help.h"
 #include "commands.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "formats/score_record.h"
 #include "report/journal_reading.h"
 #include "text/code_page.h"
@@ -155,7 +155,7 @@ void AddNewLog(CLI::App& app, CommandLine& line) {
 
 // new-class: a class directory that a group shares.
 void AddNewClass(CLI::App& app, CommandLine& line) {
-    line.newClass = app.add_subcommand("new-class", "Set up a class directory: setgid, group-writable (2775), "
+    line.newClass = app.add_subcommand("new-class", "Set up a class directory: setgid, sticky, group-writable (3775), "
                                                     "with an empty score log and journal the group may append to.");
     line.newClass->add_option("directory", line.classDirectory, "The class directory, made if missing")->required();
     line.newClass->add_option("--group", line.className, "The class's group (default: the directory's own)")

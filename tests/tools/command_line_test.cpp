@@ -166,7 +166,7 @@ TEST_F(CommandLineFixture, ANewClassThatFailsLeavesNothingItMade) {
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_EQ(ReadFileBytes("out.txt"), "");
         EXPECT_EQ(ReadFileBytes("err.txt"), std::string("quillora-tool: ") + directory +
-                                                ": cannot give it the group root and mode 2775: Operation not permitted\n");
+                                                ": cannot give it the group root and mode 3775: Operation not permitted\n");
     }
     EXPECT_EQ(Entries("open"), std::set<std::string>{"theirs"});
     EXPECT_TRUE(Entries("open/theirs").empty());

@@ -17,6 +17,7 @@ constexpr PageFileEntry PageFileTable[] = {
     {"page.css", "page.css", "text/css; charset=utf-8"},
     {"xterm.js", "xterm.js", "text/javascript; charset=utf-8"},
     {"xterm.css", "xterm.css", "text/css; charset=utf-8"},
+    {"addon-webgl.js", "addon-webgl.js", "text/javascript; charset=utf-8"},
     {"quillora-mono.ttf", QUILLORA_WEB_FONT, "font/ttf"},  // an absolute path: the font package's file
 };
 
