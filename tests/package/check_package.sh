@@ -188,7 +188,7 @@ web=$(path_of '/bin/quillora-web$')
 if [ -n "$web" ]; then
   expect_run "quillora-web --version" 0 "^quillora-web $version\$" "$root$web" --version
   expect_run "quillora-web --help" 0 'Usage: quillora-web' "$root$web" --help
-  for file in index.html page.js page.css xterm.js xterm.css; do
+  for file in index.html page.js page.css xterm.js xterm.css addon-webgl.js; do
     [ -n "$(path_of "/share/quillora/web/$file\$")" ] || fail "the package does not carry the page file $file"
   done
   [ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] &&
