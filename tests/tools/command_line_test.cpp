@@ -97,6 +97,9 @@ TEST_F(CommandLineFixture, FileRefusalsNameTheFileAndExitWithOne) {
         {{"new-class", "nowhere/class"}, "nowhere/class: cannot make it: No such file or directory\n"},
         {{"check", "nowhere"}, "nowhere: no such directory\n"},
         {{"report", "nowhere"}, "nowhere: no such directory; name the class directory that holds QUARB.CSV\n"},
+        {{"codepage", "nowhere"}, "nowhere: no such directory\n"},
+        {{"codepage", "nowhere", "866"}, "nowhere: no such directory\n"},
+        {{"codepage", "WORDS.TST"}, "WORDS.TST: not a directory\n"},
         {{"show", "empty"}, "empty: cannot read it: it is a directory\n"},
         {{"scores", "WORDS.TST"}, "WORDS.TST: a test file, not the score log; `quillora-tool show WORDS.TST` shows its items\n"},
     };

@@ -1,4 +1,6 @@
 // quillora-tool codepage: shows or sets the code page of a class directory.
+#include <filesystem>
+
 #include "class/class_code_page.h"
 #include "class/class_commands.h"
 #include "text/printable_text.h"
@@ -6,6 +8,12 @@
 
 int ShowOrSetCodePage(const std::string& directory, int number, std::ostream& out, std::ostream& err) {
     std::string where = Printable(directory.empty() ? "." : directory);
+    std::error_code notThere;
+    if (!std::filesystem::is_directory(directory.empty() ? "." : directory, notThere)) {
+        bool missing = notThere == std::errc::no_such_file_or_directory;
+        err << where << ": " << (missing ? "no such directory" : "not a directory") << "\n";
+        return 1;
+    }
     if (number == 0) {
         int current = 437;
         std::string problem;
