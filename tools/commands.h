@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "report/report_csv.h"
 #include "report/report_figures.h"
+#include "report/report_output.h"
 
 // Turns a CSV into a test file (outputPath "" for the default name); writes nothing unless
 // every row is sound. The CSV may be UTF-8, UTF-16 with its mark or Windows-1252; its
@@ -19,18 +19,15 @@ int ShowTest(const std::string& testPath, std::ostream& out, std::ostream& err);
 // Writes the score log as an aligned table or as CSV; reports an incomplete tail.
 int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::ostream& err);
 
-enum class ReportOutput { Text, Csv, Html };
-
 struct ReportOptions {
     std::string directory = ".";
     ReportFilters filters;
-    ReportOutput output = ReportOutput::Text;
-    std::string htmlPath;
-    CsvStyle style;
+    ReportOutputChoice output;
 };
 
 // The teacher's report from the directory's journal QUARB.CSV (or its score log alone): per
-// test, per student, per item. Damaged lines are reported and left out (exit code 1).
+// test, per student, per item. Damaged lines are reported and left out (exit code 1), and so is
+// a filter that matches no run (one line on err).
 int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 
 

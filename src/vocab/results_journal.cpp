@@ -7,6 +7,7 @@
 
 #include "platform/host.h"
 #include "text/cp437.h"
+#include "text/spreadsheet_guard.h"
 #include "vocab/score_log.h"
 #include "vocab/student_name.h"
 #include "vocab/test_chooser.h"
@@ -34,19 +35,19 @@ void PutNumber(long value) {
     PutBytes(digits, std::snprintf(digits, sizeof digits, "%ld", value));
 }
 
-// A field that a spreadsheet could take for something else is quoted: a quote, a comma or a
-// line break inside it (RFC 4180), and a leading "=", "+", "-" or "@", which would otherwise
-// start a formula. Quoting keeps it data; its characters are kept as they are.
+// A quote, a comma or a line break inside a field makes it quoted (RFC 4180).
 bool NeedsQuotes(const char* utf8, int count) {
-    if (count > 0 && std::strchr("=+-@", utf8[0]) != nullptr) return true;
     for (int i = 0; i < count; ++i)
         if (utf8[i] == '"' || utf8[i] == ',' || utf8[i] == '\n' || utf8[i] == '\r' || utf8[i] == '\t') return true;
     return false;
 }
 
+// A text field as a spreadsheet keeps it: a leading apostrophe where it would start a formula
+// (a spreadsheet runs a quoted "=HYPERLINK(...)" all the same), quotes where RFC 4180 wants them.
 void PutField(const char* utf8, int count) {
     bool quoted = NeedsQuotes(utf8, count);
     if (quoted) PutByte('"');
+    if (NeedsFormulaGuard(utf8, count)) PutByte(FormulaGuard);
     for (int i = 0; i < count; ++i) {
         if (utf8[i] == '"') PutByte('"');
         PutByte(utf8[i]);
@@ -96,8 +97,12 @@ void MakeJournalLine() {
     PutByte(',');
     PutCp437Field(RatingText.text, RatingText.length);
     PutByte(',');
+    // The answers and the key after an apostrophe: a spreadsheet then keeps them as text, every
+    // digit, where it would show 50 digits as 1.32424224133131e+49.
+    PutByte(FormulaGuard);
     PutBytes(reinterpret_cast<const char*>(AnswerDigits.text), AnswerDigits.length);
     PutByte(',');
+    PutByte(FormulaGuard);
     for (int i = 0; i < AskedCount && i < MaxTestItems; ++i) PutByte(KeyDigit(TestItems[i]));
     PutByte(',');
     PutNumber(AnsweringMilliseconds / 1000);

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "import/csv_reading.h"
 #include "report/journal_reading.h"
+#include "report/report_csv.h"
 #include "report/report_figures.h"
 #include "tool_fixture.h"
 
@@ -59,7 +60,7 @@ std::string HandJournal() {
 }
 
 Report ReportOf(const std::string& journalPath, std::vector<std::string>* damage = nullptr,
-                const ReportFilters& filters = {}, const std::map<std::string, std::string>& fileKeys = {}) {
+                const ReportFilters& filters = {}, const std::map<std::string, std::vector<ItemText>>& fileItems = {}) {
     ReportBuilder builder;
     std::string error;
     EXPECT_TRUE(ReadJournal(
@@ -69,7 +70,7 @@ Report ReportOf(const std::string& journalPath, std::vector<std::string>* damage
         },
         error))
         << error;
-    return builder.Finish(true, fileKeys);
+    return builder.Finish(true, fileItems);
 }
 
 struct Expected {
@@ -289,45 +290,50 @@ TEST_F(ReportFixture, CsvReadBackGivesTheCellsWithFormulasMadeInert) {
     WriteFileBytes("QUARB.CSV", journal);
     for (char delimiter : {',', ';', '\t'}) {
         ReportOptions options;
-        options.output = ReportOutput::Csv;
+        options.output.output = ReportOutput::Csv;
         options.filters.test = "WORDS";
-        options.style = {delimiter, delimiter != ','};
+        options.output.style = {delimiter, delimiter != ','};
         std::ostringstream out, err;
         ASSERT_EQ(MakeReport(options, out, err), 0) << err.str();
         auto rows = Cells(out.str(), delimiter);
         SCOPED_TRACE(std::string("delimiter ") + delimiter);
-        ASSERT_GE(rows.size(), 9u);
-        EXPECT_EQ(rows[0], std::vector<std::string>{"Runs"});
-        EXPECT_EQ(rows[1][0], "finished");
+        // The runs table alone, its header first.
+        ASSERT_EQ(rows.size(), 8u);
+        EXPECT_EQ(rows[0][0], "finished");
         // The journal's blanks at the ends of a field are trimmed, the tab of "\tTab" with them.
         const char* inert[] = {"'=HYPERLINK(\"http://x\",\"y\")", "'+1 555", "'-minus", "'@sum", "Tab", "'\rReturn",
                                "Zoë; \"quoted\", plain"};
         for (int i = 0; i < 7; ++i) {
-            EXPECT_EQ(rows[size_t(2 + i)][2], inert[i]);
-            EXPECT_EQ(rows[size_t(2 + i)][6], delimiter == ',' ? (i % 2 ? "100.00" : "0.00") : (i % 2 ? "100,00" : "0,00"));
+            EXPECT_EQ(rows[size_t(1 + i)][2], inert[i]);
+            EXPECT_EQ(rows[size_t(1 + i)][6], delimiter == ',' ? (i % 2 ? "100.00" : "0.00") : (i % 2 ? "100,00" : "0,00"));
+            EXPECT_EQ(rows[size_t(1 + i)][8], i % 2 ? "'12" : "'21");  // text in a spreadsheet, as the journal's
+            EXPECT_EQ(rows[size_t(1 + i)][9], "'12");
         }
-        // The tables that follow, each after a one-cell title (and a blank row, which the
-        // reader skips).
-        std::vector<std::string> titles;
-        for (const std::vector<std::string>& row : rows)
-            if (row.size() == 1) titles.push_back(row[0]);
-        EXPECT_EQ(titles, (std::vector<std::string>{"Runs", "Per test", "Per student", "Items of WORDS"}));
-        const std::vector<std::string>& item1 = rows[rows.size() - 2];
-        // Item 1: right in the three runs that answered 12, wrong in four: the upper group
-        // (2 of the 3 runs of 100) is right, the lower (2 of the 4 runs of 0) wrong.
+        options.output.table = ReportTable::Items;
+        std::ostringstream items;
+        ASSERT_EQ(MakeReport(options, items, err), 0) << err.str();
+        rows = Cells(items.str(), delimiter);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0][0], "test");
+        const std::vector<std::string>& item1 = rows[1];
+        // Item 1: right in the three runs that answered 12, wrong in four; seven runs are too
+        // few for the groups and the correlation, which stay empty cells.
         std::string point = delimiter == ',' ? "." : ",";
-        EXPECT_EQ(item1[0], "1");
-        EXPECT_EQ(item1[4], "0" + point + "429");
-        EXPECT_EQ(item1[7], "1" + point + "000");
-        EXPECT_EQ(item1[9], "3");
-        EXPECT_EQ(item1[10], "4");
+        EXPECT_EQ(item1[0], "WORDS");
+        EXPECT_EQ(item1[1], "1");
+        EXPECT_EQ(item1[10], "0" + point + "429");
+        EXPECT_EQ(item1[13], "");
+        EXPECT_EQ(item1[14], "");
+        EXPECT_EQ(item1[15], "3");
+        EXPECT_EQ(item1[16], "4");
+        EXPECT_EQ(item1[19], "");  // no flags from seven runs
     }
 }
 
 TEST(ReportCells, TextThatASpreadsheetWouldTakeForAFormulaIsMadeInert) {
     const std::pair<const char*, const char*> cases[] = {
         {"=1+2", "'=1+2"}, {"+1", "'+1"}, {"-1", "'-1"}, {"@A1", "'@A1"}, {"\tx", "'\tx"}, {"\rx", "'\rx"},
-        {"a=b", "a=b"},    {"", ""},      {"'quoted", "'quoted"},
+        {"a=b", "a=b"},    {"", ""},      {"'quoted", "'quoted"}, {"'=x", "''=x"}, {"''-1", "'''-1"},
     };
     for (const auto& [text, cell] : cases) {
         EXPECT_EQ(TextCell(text).text, cell);
@@ -342,15 +348,15 @@ TEST(ReportCells, TextThatASpreadsheetWouldTakeForAFormulaIsMadeInert) {
 TEST_F(ReportFixture, NegativeNumbersStayNumbers) {
     WriteFileBytes("QUARB.CSV", HandJournal());
     ReportOptions options;
-    options.output = ReportOutput::Csv;
-    options.filters.test = "WORDS";
+    options.output.output = ReportOutput::Csv;
+    options.output.table = ReportTable::Items;
     std::ostringstream out, err;
     ASSERT_EQ(MakeReport(options, out, err), 0) << err.str();
     auto rows = Cells(out.str(), ',');
-    const std::vector<std::string>& item3 = rows[rows.size() - 3];
-    EXPECT_EQ(item3[0], "3");
-    EXPECT_EQ(item3[7], "-0.267");  // 1/3 - 0.6, no leading '
-    EXPECT_EQ(item3[8], "-0.742");
+    const std::vector<std::string>& item3 = rows[3];
+    EXPECT_EQ(item3[1], "3");
+    EXPECT_EQ(item3[13], "-0.267");  // 1/3 - 0.6, no leading '
+    EXPECT_EQ(item3[14], "-0.742");
 }
 
 TEST_F(ReportFixture, TheTextFitsEightyColumnsAndAChangedKeyIsAnalysedPerKey) {
@@ -396,7 +402,8 @@ TEST_F(ReportFixture, TheScoreLogAloneGivesUndatedFigures) {
     EXPECT_EQ(run.out.substr(0, run.out.find("\n\n")),
               "From the score log QUARB.SCR alone: there is no journal QUARB.CSV,\nso dates, weeks and the item "
               "analysis are unknown.\n1 line left out of the figures (listed on standard error).");
-    EXPECT_NE(run.out.find("WORDS          3         2   75.00   75.00   50.00   100.00\n"), std::string::npos)
+    // The standard deviation of 75, 100 and 50: sqrt((0 + 625 + 625) / 2) = 25; no KR-20 undated.
+    EXPECT_NE(run.out.find("WORDS          3         2   75.00   75.00   50.00   100.00  25.00      —\n"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("WORDS           1        0        0        1        0        1\n"), std::string::npos)
         << run.out;

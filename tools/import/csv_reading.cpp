@@ -1,5 +1,7 @@
 #include "import/csv_reading.h"
 
+#include "text/spreadsheet_guard.h"
+
 #include <csv.h>
 
 namespace {
@@ -112,4 +114,8 @@ std::string CsvRow(const std::vector<std::string>& fields, char delimiter) {
         row += CsvField(fields[i], delimiter);
     }
     return row + "\n";
+}
+
+std::string FormulaGuarded(const std::string& text) {
+    return NeedsFormulaGuard(text.data(), int(text.size())) ? FormulaGuard + text : text;
 }

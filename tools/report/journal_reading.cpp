@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "common/tool_files.h"
+#include "text/spreadsheet_guard.h"
 
 const char* const JournalRatings[6] = {"SUPER WORD SCHOLAR.", "WORD SCHOLAR.",       "GOOD WORD SCHOLAR.",
                                        "SO-SO WORD SCHOLAR.", "POOR WORD SCHOLAR.", "SHAMEFUL WORD WIMP!"};
@@ -17,6 +20,10 @@ namespace {
 
 constexpr size_t JournalFields = 11;
 constexpr size_t LongestRecord = 1024;  // twice the longest run the program can write (about 500 bytes)
+constexpr size_t MostColumns = 64;      // a sheet saved again may have grown columns of its own
+constexpr const char* JournalColumns[JournalFields] = {"finished", "account", "student", "test",
+                                                       "asked",    "right",   "percent", "rating",
+                                                       "answers",  "key",     "seconds"};
 
 // Sets to the text without the blanks at its ends, reusing the target's room.
 void AssignTrimmed(std::string& target, const std::string& text) {
@@ -36,7 +43,18 @@ bool AllDigits(const std::string& text, size_t from, size_t count) {
     return true;
 }
 
-int Number(const std::string& text, size_t from, size_t count) { return std::stoi(text.substr(from, count)); }
+int Number(const std::string& text, size_t from, size_t count) {
+    int value = 0;
+    for (size_t i = from; i < from + count; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+// "75.00" from 7500.
+std::string Hundredths(int hundredths) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+    return text;
+}
 
 // A whole number of at most 12 digits, no sign.
 bool WholeNumber(const std::string& text, std::int64_t& value) {
@@ -75,8 +93,10 @@ bool ParseFinished(const std::string& text, std::int64_t& utcSeconds, std::int64
 class RecordSplitter {
 public:
     RecordSplitter(const std::function<void(const JournalRun&)>& onRun,
-                   const std::function<void(int, const std::string&)>& onDamage)
-        : onRun_(onRun), onDamage_(onDamage) {}
+                   const std::function<void(int, const std::string&)>& onDamage, char delimiter)
+        : onRun_(onRun), onDamage_(onDamage), delimiter_(delimiter) {
+        for (size_t i = 0; i < JournalFields; ++i) column_[i] = i;
+    }
 
     void Feed(const char* bytes, size_t count) {
         for (size_t i = 0; i < count; ++i) {
@@ -135,7 +155,7 @@ private:
             if (c == '\n') EndRecord();
             return;
         case State::FieldStart:
-            if (c == ' ' || c == '\t') return;  // blanks before a field are trimmed anyway
+            if ((c == ' ' || c == '\t') && c != delimiter_) return;  // blanks before a field are trimmed anyway
             if (c == '"') {
                 state_ = State::Quoted;
                 return;
@@ -147,7 +167,7 @@ private:
                 problem_ = "a quote out of place in field " + std::to_string(fieldCount_ + 1);
                 state_ = State::Broken;
                 if (SpansLines()) Fail("");
-            } else if (c == ',') {
+            } else if (c == delimiter_) {
                 EndField();
             } else if (c == '\n') {
                 EndField();
@@ -166,7 +186,7 @@ private:
             if (c == '"') {
                 field_ += '"';
                 state_ = State::Quoted;
-            } else if (c == ',') {
+            } else if (c == delimiter_) {
                 EndField();
             } else if (c == '\n') {
                 EndField();
@@ -217,27 +237,49 @@ private:
             return;
         }
         size_t count = fieldCount_ + extraFields_;
-        if (count != JournalFields) {
-            Fail(std::to_string(count) + " fields where 11 belong (" + JournalHeader + ")");
+        if (headerPossible_ && TakeHeader()) {
+            Reset();
             return;
         }
-        bool header = recordLine_ == 1 && Joined() == JournalHeader;
-        if (!header) {
-            JournalRun run;
-            run.line = recordLine_;
-            std::string problem = RunFromFields(fields_.data(), count, run);
-            if (problem.empty())
-                onRun_(run);
-            else
-                onDamage_(recordLine_, problem);
+        headerPossible_ = false;
+        while (count > columns_ && count <= fieldCount_ && fields_[count - 1].empty()) --count;  // emptied columns
+        if (count != columns_) {
+            Fail(std::to_string(count) + " fields where " + std::to_string(columns_) + " belong (" + JournalHeader + ")");
+            return;
         }
+        for (size_t i = 0; i < JournalFields; ++i) ordered_[i].swap(fields_[column_[i]]);
+        JournalRun run;
+        run.line = recordLine_;
+        std::string problem = RunFromFields(ordered_.data(), JournalFields, run);
+        for (size_t i = 0; i < JournalFields; ++i) ordered_[i].swap(fields_[column_[i]]);
+        if (problem.empty())
+            onRun_(run);
+        else
+            onDamage_(recordLine_, problem);
         Reset();
     }
 
-    std::string Joined() const {
-        std::string joined;
-        for (size_t i = 0; i < fieldCount_; ++i) joined += (i ? "," : "") + fields_[i];
-        return joined;
+    // The first record is the header when it names every column of the journal (in any order,
+    // ignoring case, among columns a spreadsheet added); the columns are then read by name.
+    bool TakeHeader() {
+        headerPossible_ = false;
+        if (extraFields_ > 0) return false;
+        size_t found[JournalFields];
+        for (size_t i = 0; i < JournalFields; ++i) {
+            found[i] = MostColumns;
+            for (size_t f = 0; f < fieldCount_; ++f)
+                if (LowerAscii(fields_[f]) == JournalColumns[i]) found[i] = f;
+            if (found[i] == MostColumns) return false;
+        }
+        std::copy(std::begin(found), std::end(found), column_);
+        columns_ = fieldCount_;
+        return true;
+    }
+
+    static std::string LowerAscii(std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return text;
     }
 
     void Reset() {
@@ -250,7 +292,12 @@ private:
 
     const std::function<void(const JournalRun&)>& onRun_;
     const std::function<void(int, const std::string&)>& onDamage_;
-    std::vector<std::string> fields_ = std::vector<std::string>(JournalFields + 1);  // reused from record to record
+    std::vector<std::string> fields_ = std::vector<std::string>(MostColumns);  // reused from record to record
+    std::vector<std::string> ordered_ = std::vector<std::string>(JournalFields);
+    size_t column_[JournalFields];  // where each of the journal's fields is among the record's
+    size_t columns_ = JournalFields;
+    bool headerPossible_ = true;    // until the first whole record
+    char delimiter_;
     size_t fieldCount_ = 0;
     std::string field_;
     std::string problem_;
@@ -300,14 +347,34 @@ std::string DateOfDay(std::int64_t day) {
     return text;
 }
 
+std::string WithoutFormulaGuard(const std::string& field) {
+    if (field.size() >= 2 && field[0] == FormulaGuard && NeedsFormulaGuard(field.data() + 1, int(field.size() - 1)))
+        return field.substr(1);
+    return field;
+}
+
+// "75.00" as the program writes it, or as a spreadsheet saved it again: "75", "75.0", "75,00".
+// The hundredths, -1 when the text is no such number.
+int PercentHundredths(const std::string& text) {
+    size_t point = text.find_first_of(".,");
+    size_t whole = point == std::string::npos ? text.size() : point;
+    size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+    if (whole == 0 || whole > 3 || decimals > 2 || (point != std::string::npos && decimals == 0) ||
+        !AllDigits(text, 0, whole) || !AllDigits(text, text.size() - decimals, decimals))
+        return -1;
+    int hundredths = Number(text, 0, whole) * 100;
+    if (decimals > 0) hundredths += Number(text, point + 1, decimals) * (decimals == 1 ? 10 : 1);
+    return hundredths;
+}
+
 std::string RunFromFields(const std::string* fields, size_t count, JournalRun& run) {
     if (count != JournalFields) return std::to_string(count) + " fields where 11 belong";
     run.finished = fields[0];
     if (!ParseFinished(run.finished, run.utcSeconds, run.localDay))
         return "finished: \"" + run.finished + "\" is not a date and time like 2026-12-21T09:14:03+01:00";
-    run.account = fields[1];
-    run.student = fields[2];
-    run.test = fields[3];
+    run.account = WithoutFormulaGuard(fields[1]);
+    run.student = WithoutFormulaGuard(fields[2]);
+    run.test = WithoutFormulaGuard(fields[3]);
     if (run.test.empty() || run.test.size() > 8) return "test: a test's name has 1 to 8 characters";
     std::int64_t asked = 0, right = 0;
     if (!WholeNumber(fields[4], asked) || asked > MostItemsAsked)
@@ -316,19 +383,15 @@ std::string RunFromFields(const std::string* fields, size_t count, JournalRun& r
         return "right: \"" + fields[5] + "\" is not a count from 0 to asked (" + std::to_string(asked) + ")";
     run.asked = int(asked);
     run.right = int(right);
-    run.percentText = fields[6];
-    const std::string& percent = run.percentText;
-    size_t point = percent.find('.');
-    if (point == std::string::npos || point == 0 || point > 3 || percent.size() != point + 3 ||
-        !AllDigits(percent, 0, point) || !AllDigits(percent, point + 1, 2) || std::stod(percent) > 100)
-        return "percent: \"" + percent + "\" is not a percentage like 75.00";
-    run.percent = std::stod(percent);
-    run.rating = fields[7];
+    run.rating = WithoutFormulaGuard(fields[7]);
     bool knownRating = false;
     for (const char* rating : JournalRatings) knownRating = knownRating || run.rating == rating;
     if (!knownRating) return "rating: \"" + run.rating + "\" is none of the six ratings";
-    run.answers = fields[8];
-    run.key = fields[9];
+    // The answers and the key after the apostrophe that keeps them text, or bare as 1.0.0 wrote them.
+    size_t answersFrom = !fields[8].empty() && fields[8][0] == FormulaGuard;
+    size_t keyFrom = !fields[9].empty() && fields[9][0] == FormulaGuard;
+    run.answers.assign(fields[8], answersFrom);
+    run.key.assign(fields[9], keyFrom);
     if (run.answers.size() != size_t(asked)) return "answers: " + std::to_string(run.answers.size()) +
                                                     " digits where asked is " + std::to_string(asked);
     if (run.answers.find_first_not_of("1234") != std::string::npos)
@@ -340,16 +403,44 @@ std::string RunFromFields(const std::string* fields, size_t count, JournalRun& r
     if (matches != run.right)
         return "right: " + std::to_string(run.right) + ", but the answers match the key " + std::to_string(matches) +
                " times";
+    // The program's percentage follows from right and asked (hundredths rounded half up), so a
+    // form a spreadsheet rewrote is read back for certain, and one that disagrees is damage.
+    int hundredths = PercentHundredths(fields[6]);
+    int expected = asked > 0 ? int((20000 * right + asked) / (2 * asked)) : 0;
+    if (hundredths < 0 || hundredths > 10000) return "percent: \"" + fields[6] + "\" is not a percentage like 75.00";
+    if (hundredths != expected)
+        return "percent: \"" + fields[6] + "\" where " + std::to_string(right) + " right of " +
+               std::to_string(asked) + " give " + Hundredths(expected);
+    run.percentText = Hundredths(hundredths);
+    run.percent = hundredths / 100.0;
     if (!WholeNumber(fields[10], run.seconds)) return "seconds: \"" + fields[10] + "\" is not a whole number";
     return "";
 }
+
+namespace {
+
+// The delimiter of the header line: a comma as the program writes it, or the semicolon or tab a
+// spreadsheet chose when it saved the journal again (the one the line holds most of).
+char HeaderDelimiter(const char* bytes, size_t count) {
+    const char* end = static_cast<const char*>(std::memchr(bytes, '\n', count));
+    const char* last = end ? end : bytes + count;
+    char chosen = ',';
+    std::ptrdiff_t most = 0;
+    for (char delimiter : {',', ';', '\t'}) {
+        std::ptrdiff_t seen = std::count(bytes, last, delimiter);
+        if (seen > most) most = seen, chosen = delimiter;
+    }
+    return chosen;
+}
+
+}  // namespace
 
 bool ReadJournal(const std::string& path, const std::function<void(const JournalRun&)>& onRun,
                  const std::function<void(int line, const std::string& problem)>& onDamage, std::string& error) {
     struct stat status {};
     int descriptor = OpenRegularForReading(path, true, status, error);
     if (descriptor < 0) return false;
-    RecordSplitter splitter(onRun, onDamage);
+    std::optional<RecordSplitter> splitter;
     std::vector<char> buffer(1 << 16);
     for (;;) {
         ssize_t count = read(descriptor, buffer.data(), buffer.size());
@@ -360,9 +451,15 @@ bool ReadJournal(const std::string& path, const std::function<void(const Journal
             return false;
         }
         if (count == 0) break;
-        splitter.Feed(buffer.data(), size_t(count));
+        const char* bytes = buffer.data();
+        if (!splitter) {
+            // A byte order mark, which a spreadsheet may put before the header, is no part of it.
+            if (count >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) bytes += 3, count -= 3;
+            splitter.emplace(onRun, onDamage, HeaderDelimiter(bytes, size_t(count)));
+        }
+        splitter->Feed(bytes, size_t(count));
     }
     close(descriptor);
-    splitter.Finish();
+    if (splitter) splitter->Finish();
     return true;
 }

@@ -37,11 +37,20 @@ bool DayOfDate(const std::string& date, std::int64_t& day);
 // The date "YYYY-MM-DD" of a day since 1970-01-01.
 std::string DateOfDay(std::int64_t day);
 
-// Checks one record's fields (already trimmed) into a run; returns "" or what is wrong.
+// The field as it was before the formula guard: without the apostrophe that the program and the
+// tool put before a field a spreadsheet would run.
+std::string WithoutFormulaGuard(const std::string& field);
+
+// Checks one record's fields (already trimmed, in the journal's order) into a run; returns ""
+// or what is wrong. The answers and the key may come after an apostrophe or bare (as 1.0.0
+// wrote them); a percentage may be as a spreadsheet saved it again ("75", "75,00") when it agrees
+// with right and asked.
 std::string RunFromFields(const std::string* fields, size_t count, JournalRun& run);
 
 // Reads the journal at path, handing each sound run to onRun and each damaged record (its line
-// and the problem) to onDamage; the header line is skipped. Returns false with a reason when the
+// and the problem) to onDamage. The header line is skipped, and read first: a journal saved
+// again by a spreadsheet (a byte order mark, semicolons or tabs, columns reordered or added)
+// is read by the names of its columns. Returns false with a reason when the
 // file cannot be read at all.
 bool ReadJournal(const std::string& path, const std::function<void(const JournalRun&)>& onRun,
                  const std::function<void(int line, const std::string& problem)>& onDamage, std::string& error);

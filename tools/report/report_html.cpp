@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
+#include "common/printable_text.h"
+#include "common/tool_files.h"
 #include "report/report_text.h"
 
 namespace {
@@ -152,7 +155,9 @@ void TrendChart(const StudentFigures& student, std::ostream& out) {
 
 std::string HtmlText(const std::string& text) {
     std::string out;
-    for (char c : text) {
+    // Control characters as the text report shows them ("\x1b"): the page is the journal's
+    // texts, which anyone who can append to it can forge.
+    for (char c : Printable(text)) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -165,8 +170,10 @@ std::string HtmlText(const std::string& text) {
     return out;
 }
 
-void WriteReportHtml(const Report& report, const std::string& source, const std::vector<std::string>& problems,
-                     std::int64_t problemCount, std::ostream& out) {
+void WriteReportHtml(const Report& report, const ReportSource& reportSource, std::ostream& out) {
+    const std::string& source = reportSource.text;
+    const std::vector<std::string>& problems = reportSource.problems;
+    std::int64_t problemCount = reportSource.problemCount;
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
            "<title>Test results</title>\n<style>" << PageStyle << "</style>\n</head>\n<body>\n<h1>Test results</h1>\n"
@@ -226,4 +233,34 @@ void WriteReportHtml(const Report& report, const std::string& source, const std:
         out << "</div>\n";
     }
     out << "</body>\n</html>\n";
+}
+
+namespace {
+
+class HtmlReportWriter : public ReportWriter {
+public:
+    explicit HtmlReportWriter(const std::string& path) : path_(path) {}
+
+    int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) override {
+        std::ostringstream page;
+        WriteReportHtml(report, source, page);
+        std::string error;
+        if (!WriteFileAtomically(path_, page.str(), error)) {
+            err << Printable(path_) << ": cannot write it: " << error << "\n";
+            return 1;
+        }
+        out << Printable(path_) << ": the report, " << report.tests.size()
+            << (report.tests.size() == 1 ? " test, " : " tests, ") << report.students.size()
+            << (report.students.size() == 1 ? " student" : " students") << "\n";
+        return 0;
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportWriter> MakeHtmlReportWriter(const std::string& path) {
+    return std::make_unique<HtmlReportWriter>(path);
 }
