@@ -2,6 +2,8 @@
 
 #include "text/spreadsheet_guard.h"
 
+#include <string_view>
+
 #include <csv.h>
 
 namespace {
@@ -116,6 +118,23 @@ std::string CsvRow(const std::vector<std::string>& fields, char delimiter) {
     return row + "\n";
 }
 
-std::string FormulaGuarded(const std::string& text) {
-    return NeedsFormulaGuard(text.data(), int(text.size())) ? FormulaGuard + text : text;
+namespace {
+
+// Digits with nothing but blanks and the marks of numbers, dates and times between them.
+bool LooksLikeANumber(const std::string& text) {
+    bool digit = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (std::string_view(" .,:/-+%").find(c) == std::string_view::npos)
+            return false;
+    }
+    return digit;
+}
+
+}  // namespace
+
+std::string SpreadsheetText(const std::string& text) {
+    bool guard = NeedsFormulaGuard(text.data(), int(text.size())) || LooksLikeANumber(text);
+    return guard ? FormulaGuard + text : text;
 }

@@ -38,6 +38,7 @@ std::string CsvField(const std::string& text, char delimiter = ',');
 // The fields joined by the delimiter and ended by a line feed.
 std::string CsvRow(const std::vector<std::string>& fields, char delimiter = ',');
 
-// A text cell as every CSV of the tool writes it for a spreadsheet: after an apostrophe when it
-// would start a formula (see text/spreadsheet_guard.h), else as it is.
-std::string FormulaGuarded(const std::string& text);
+// A text cell as the tool's listings for a spreadsheet write it: after an apostrophe when it
+// would start a formula (see text/spreadsheet_guard.h) or when a spreadsheet would take it for
+// a number or a date (a choice "2", a name "1/2"), else as it is.
+std::string SpreadsheetText(const std::string& text);

@@ -118,7 +118,7 @@ int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::o
     if (asCsv) {
         out << CsvRow({"student", "test", "kind", "percentage"});
         pass = ReadLog(log, SIZE_MAX, [&](const ScoreRow& row) {
-            out << CsvRow({FormulaGuarded(row.student), FormulaGuarded(row.test), FormulaGuarded(row.kind),
+            out << CsvRow({SpreadsheetText(row.student), SpreadsheetText(row.test), SpreadsheetText(row.kind),
                            WithoutLeadingBlanks(row.percentage)});
         });
         tail = log.TailBytes();

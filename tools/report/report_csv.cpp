@@ -10,6 +10,9 @@ namespace {
 
 ReportCell CountCell(std::int64_t value) { return {std::to_string(value), true}; }
 
+// A date as a spreadsheet takes it: ISO 8601, which it reads as a date in every locale.
+ReportCell DateCell(std::int64_t day) { return {DateOfDay(day), false}; }
+
 ReportCell DigitCell(char digit) { return {std::string(1, digit), true}; }
 
 // The answers or the key after the apostrophe that keeps them text, as the journal has them.
@@ -155,12 +158,12 @@ private:
         for (const StudentFigures& student : report.students)
             for (const WeekMean& week : student.weeks)
                 out_ << ReportCsvRow({TextCell(student.student), TextCell(student.account), TextCell(""),
-                                      TextCell(DateOfDay(week.monday)), CountCell(week.runs),
+                                      DateCell(week.monday), CountCell(week.runs),
                                       NumberCell(week.mean, 2, style_)},
                                      style_);
         for (const TestFigures& test : report.tests)
             for (const WeekMean& week : test.weeks)
-                out_ << ReportCsvRow({TextCell(""), TextCell(""), TextCell(test.test), TextCell(DateOfDay(week.monday)),
+                out_ << ReportCsvRow({TextCell(""), TextCell(""), TextCell(test.test), DateCell(week.monday),
                                       CountCell(week.runs), NumberCell(week.mean, 2, style_)},
                                      style_);
     }
@@ -172,7 +175,7 @@ private:
 
 }  // namespace
 
-ReportCell TextCell(const std::string& text) { return {FormulaGuarded(text), false}; }
+ReportCell TextCell(const std::string& text) { return {SpreadsheetText(text), false}; }
 
 ReportCell NumberCell(double value, int decimals, const CsvStyle& style) {
     std::string text = Fixed(value, decimals);
