@@ -8,10 +8,11 @@
 #include "report/report_output.h"
 
 // Turns a CSV into a test file (outputPath "" for the default name); writes nothing unless
-// every row is sound. The CSV may be UTF-8, UTF-16 with its mark or Windows-1252; its
-// delimiter (comma, semicolon, tab) is found from its rows unless given.
+// every row is sound. The CSV may be UTF-8, UTF-16 with its mark, Windows-1252 or code page
+// 437 (found from the bytes unless an encoding is chosen); its delimiter (comma, semicolon,
+// tab) is found from its rows unless given.
 int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ostream& out, std::ostream& err,
-             char delimiter = 0);
+             char delimiter = 0, const std::string& encodingChosen = "");
 
 // Writes a test file back as CSV with its header row, as far as its records are sound.
 int ShowTest(const std::string& testPath, std::ostream& out, std::ostream& err);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands.h"
+#include "import/spreadsheet_text.h"
 #include "report/journal_reading.h"
 #include "common/printable_text.h"
 
@@ -68,9 +69,14 @@ int main(int argc, char** argv) {
                      "The test file to write: 1 to 8 letters and digits followed by .TST "
                      "(default: the CSV's name upper-cased, with .TST, beside it)");
 
-    std::string makeDelimiter;
+    std::string makeDelimiter, makeEncoding;
     make->add_option("--delimiter", makeDelimiter,
                      "The CSV's delimiter: , ; or tab (default: found from the header or the first row)");
+    make->add_option("--encoding", makeEncoding,
+                     "The CSV's encoding: utf-8, utf-16, windows-1252 or cp437 (default: found from its bytes)")
+        ->check([](const std::string& name) {
+            return SpreadsheetEncodingNamed(name) ? "" : "an encoding is utf-8, utf-16, windows-1252 or cp437";
+        });
 
     std::string testPath;
     CLI::App* show = app.add_subcommand("show", "Write a test file back as CSV, with its header row.");
@@ -150,7 +156,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (make->parsed())
-        status = MakeTest(csvPath, outputPath, std::cout, std::cerr, makeDelimiterChar);
+        status = MakeTest(csvPath, outputPath, std::cout, std::cerr, makeDelimiterChar, makeEncoding);
     if (reportCommand->parsed()) {
         if (reportCsv) report.output.output = ReportOutput::Csv;
         if (*htmlOption) report.output.output = ReportOutput::Html;

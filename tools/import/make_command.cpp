@@ -76,14 +76,14 @@ const char* DelimiterName(char delimiter) {
 }  // namespace
 
 int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ostream& out, std::ostream& err,
-             char delimiter) {
+             char delimiter, const std::string& encodingChosen) {
     std::string target = outputPath.empty() ? DefaultTestPath(csvPath) : outputPath;
     std::string bytes, text, encoding, error;
     if (!ReadWholeFile(csvPath, bytes, error)) {
         err << Printable(csvPath) << ": cannot read it: " << error << "\n";
         return 1;
     }
-    if (!SpreadsheetTextToUtf8(bytes, text, encoding, error)) {
+    if (!SpreadsheetTextToUtf8(bytes, text, encoding, error, encodingChosen)) {
         err << Printable(csvPath + ": " + error) << "\n" << Printable(target) << " not written\n";
         return 1;
     }
