@@ -156,4 +156,20 @@ TEST_F(JournalForms, FiltersSayWhatTheyDid) {
     EXPECT_NE(reversed.err.find("the range ends before it starts"), std::string::npos) << reversed.err;
 }
 
+// The page shows a control character of the journal as the text report does, never the byte.
+TEST_F(JournalForms, ThePageShowsControlCharactersAsTheTextReportDoes) {
+    std::string name = std::string("Ann\x1b]0;PWNED\x07 ") + '\0' + "Lee";
+    WriteFileBytes("QUARB.CSV", Header + "2026-12-01T09:00:00+01:00,acc\x1b[2J,\"" + name +
+                                    "\",WORDS,1,1,100.00,SUPER WORD SCHOLAR.,'1,'1,5\n");
+    ToolRun text = RunTool({"report"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Ann\\x1b]0;PWNED\\x07 \\x00Lee (acc\\x1b[2J)"), std::string::npos) << text.out;
+    ToolRun html = RunTool({"report", "--html", "page.html"});
+    ASSERT_EQ(html.status, 0) << html.err;
+    std::string page = ReadFileBytes("page.html");
+    EXPECT_NE(page.find("Ann\\x1b]0;PWNED\\x07 \\x00Lee"), std::string::npos);
+    EXPECT_NE(page.find("acc\\x1b[2J"), std::string::npos);
+    for (char control : {'\x1b', '\x07', '\0'}) EXPECT_EQ(page.find(control), std::string::npos) << int(control);
+}
+
 }  // namespace

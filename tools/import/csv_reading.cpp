@@ -96,17 +96,25 @@ void DropTrailingEmptyFields(CsvRecord& record, size_t fieldCount) {
     while (record.fields.size() > fieldCount && record.fields.back().empty()) record.fields.pop_back();
 }
 
-std::string CsvField(const std::string& text, char delimiter) {
-    bool quote = text.find_first_of(std::string("\"\r\n") + delimiter) != std::string::npos ||
-                 (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
-                                    text.back() == '\t'));
-    if (!quote) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
+void AppendCsvField(std::string& row, std::string_view text, char delimiter) {
+    bool quote = !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t');
+    for (char c : text) quote = quote || c == '"' || c == '\r' || c == '\n' || c == delimiter;
+    if (!quote) {
+        row += text;
+        return;
     }
-    return out + "\"";
+    row += '"';
+    for (char c : text) {
+        if (c == '"') row += '"';
+        row += c;
+    }
+    row += '"';
+}
+
+std::string CsvField(const std::string& text, char delimiter) {
+    std::string out;
+    AppendCsvField(out, text, delimiter);
+    return out;
 }
 
 std::string CsvRow(const std::vector<std::string>& fields, char delimiter) {
@@ -134,7 +142,8 @@ bool LooksLikeANumber(const std::string& text) {
 
 }  // namespace
 
-std::string SpreadsheetText(const std::string& text) {
-    bool guard = NeedsFormulaGuard(text.data(), int(text.size())) || LooksLikeANumber(text);
-    return guard ? FormulaGuard + text : text;
+bool NeedsSpreadsheetGuard(const std::string& text) {
+    return NeedsFormulaGuard(text.data(), int(text.size())) || LooksLikeANumber(text);
 }
+
+std::string SpreadsheetText(const std::string& text) { return NeedsSpreadsheetGuard(text) ? FormulaGuard + text : text; }

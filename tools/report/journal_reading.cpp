@@ -25,6 +25,20 @@ constexpr const char* JournalColumns[JournalFields] = {"finished", "account", "s
                                                        "asked",    "right",   "percent", "rating",
                                                        "answers",  "key",     "seconds"};
 
+// Sets to the bytes without the blanks and carriage returns at their ends and without a carriage
+// return inside (as the byte reader drops them), reusing the target's room.
+void AssignTrimmed(std::string& target, const char* from, const char* to) {
+    while (from < to && (*from == ' ' || *from == '\t' || *from == '\r')) ++from;
+    while (to > from && (to[-1] == ' ' || to[-1] == '\t' || to[-1] == '\r')) --to;
+    if (!std::memchr(from, '\r', size_t(to - from))) {
+        target.assign(from, size_t(to - from));
+        return;
+    }
+    target.clear();
+    for (const char* at = from; at < to; ++at)
+        if (*at != '\r') target += *at;
+}
+
 // Sets to the text without the blanks at its ends, reusing the target's room.
 void AssignTrimmed(std::string& target, const std::string& text) {
     size_t first = text.find_first_not_of(" \t");
@@ -51,8 +65,10 @@ int Number(const std::string& text, size_t from, size_t count) {
 
 // "75.00" from 7500.
 std::string Hundredths(int hundredths) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+    std::string text = std::to_string(hundredths / 100);
+    text += '.';
+    text += char('0' + hundredths % 100 / 10);
+    text += char('0' + hundredths % 10);
     return text;
 }
 
@@ -99,8 +115,22 @@ public:
     }
 
     void Feed(const char* bytes, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            Byte(bytes[i]);
+        size_t i = 0;
+        while (i < count) {
+            // A whole line whose quoted fields hold no quote, as nearly every line is, is split
+            // at its delimiters at once; every other line goes byte by byte.
+            if (!inRecord_ && replay_.empty()) {
+                const char* start = bytes + i;
+                const char* end = static_cast<const char*>(std::memchr(start, '\n', count - i));
+                size_t length = end ? size_t(end - start) : 0;
+                bool empty = length == 0 || (length == 1 && *start == '\r');
+                if (end && length <= LongestRecord && (empty || SplitLine(start, length))) {
+                    ++physicalLine_;
+                    i += length + 1;
+                    continue;
+                }
+            }
+            Byte(bytes[i++]);
             while (!replay_.empty()) Replay();
         }
     }
@@ -202,6 +232,61 @@ private:
         }
     }
 
+    // Splits one line into its fields, each trimmed as the byte reader trims it, and ends the
+    // record; false, with nothing taken, when a quote in it needs the byte reader (a quote
+    // inside a quoted field, or one out of place).
+    bool SplitLine(const char* start, size_t length) {
+        const char* end = start + length;
+        const char* field = start;
+        for (;;) {
+            const char* from = field;
+            while (from < end && (*from == ' ' || *from == '\t') && *from != delimiter_) ++from;
+            const char* next = nullptr;
+            const char* fieldEnd = nullptr;
+            if (from < end && *from == '"') {
+                const char* close = static_cast<const char*>(std::memchr(from + 1, '"', size_t(end - from - 1)));
+                if (!close) return Undo();
+                const char* after = close + 1;
+                while (after < end && (*after == ' ' || *after == '\t' || *after == '\r') && *after != delimiter_) ++after;
+                if (after < end && *after != delimiter_) return Undo();
+                next = after < end ? after : nullptr;
+                if (fieldCount_ < fields_.size()) fields_[fieldCount_++].assign(from + 1, size_t(close - from - 1));
+                else ++extraFields_;
+                AssignTrimmedQuoted();
+            } else {
+                next = static_cast<const char*>(std::memchr(field, delimiter_, size_t(end - field)));
+                fieldEnd = next ? next : end;
+                if (std::memchr(field, '"', size_t(fieldEnd - field))) return Undo();
+                if (fieldCount_ < fields_.size())
+                    AssignTrimmed(fields_[fieldCount_++], field, fieldEnd);
+                else
+                    ++extraFields_;
+            }
+            if (!next) break;
+            field = next + 1;
+        }
+        inRecord_ = true;
+        recordLine_ = physicalLine_;
+        state_ = State::FieldStart;
+        raw_.clear();
+        EndRecord();
+        return true;
+    }
+
+    // A quoted field is trimmed too, as the byte reader trims every field.
+    void AssignTrimmedQuoted() {
+        if (fieldCount_ == 0 || fieldCount_ > fields_.size()) return;
+        std::string& field = fields_[fieldCount_ - 1];
+        if (!field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' || field.back() == '\t'))
+            AssignTrimmed(field, std::string(field));
+    }
+
+    bool Undo() {
+        fieldCount_ = 0;
+        extraFields_ = 0;
+        return false;
+    }
+
     // True when the record read so far holds a line break before its last byte.
     bool SpansLines() const {
         size_t lineEnd = raw_.find('\n');
@@ -248,12 +333,11 @@ private:
             return;
         }
         for (size_t i = 0; i < JournalFields; ++i) ordered_[i].swap(fields_[column_[i]]);
-        JournalRun run;
-        run.line = recordLine_;
-        std::string problem = RunFromFields(ordered_.data(), JournalFields, run);
+        run_.line = recordLine_;
+        std::string problem = RunFromFields(ordered_.data(), JournalFields, run_);
         for (size_t i = 0; i < JournalFields; ++i) ordered_[i].swap(fields_[column_[i]]);
         if (problem.empty())
-            onRun_(run);
+            onRun_(run_);
         else
             onDamage_(recordLine_, problem);
         Reset();
@@ -294,6 +378,7 @@ private:
     const std::function<void(int, const std::string&)>& onDamage_;
     std::vector<std::string> fields_ = std::vector<std::string>(MostColumns);  // reused from record to record
     std::vector<std::string> ordered_ = std::vector<std::string>(JournalFields);
+    JournalRun run_;  // reused from run to run, its texts keeping their room
     size_t column_[JournalFields];  // where each of the journal's fields is among the record's
     size_t columns_ = JournalFields;
     bool headerPossible_ = true;    // until the first whole record

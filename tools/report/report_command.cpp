@@ -100,13 +100,15 @@ struct RunReading {
 };
 
 // Hands a sound run to the figures and the writer when it passes the filters.
-void TakeRun(const JournalRun& run, const std::string& where, const ReportOptions& options, ReportWriter& writer,
+// `where` says where the run is ("QUARB.CSV:12"), for the rare run left out.
+template <typename Where>
+void TakeRun(const JournalRun& run, Where where, const ReportOptions& options, ReportWriter& writer,
              RunReading& reading) {
     ++reading.soundRuns;
     if (!PassesFilters(run, options.filters)) return;
     std::string tooMany = reading.builder.AddRun(run);
     if (!tooMany.empty()) {
-        reading.problems.Add(where + ": " + tooMany + "; left out");
+        reading.problems.Add(where() + ": " + tooMany + "; left out");
         return;
     }
     reading.firstDay = std::min(reading.firstDay, run.localDay);
@@ -153,7 +155,7 @@ bool ReadScoreLogRuns(const std::string& path, const ReportOptions& options, Rep
             continue;
         }
         run.rating = JournalRatings[RatingOf(run.percent)];
-        TakeRun(run, path + ": record " + std::to_string(number), options, writer, reading);
+        TakeRun(run, [&] { return path + ": record " + std::to_string(number); }, options, writer, reading);
     }
     close(descriptor);
     return true;
@@ -163,7 +165,7 @@ bool ReadScoreLogRuns(const std::string& path, const ReportOptions& options, Rep
 bool ReadJournalRuns(const std::string& journal, const ReportOptions& options, ReportWriter& writer,
                      RunReading& reading, std::ostream& err) {
     auto onRun = [&](const JournalRun& run) {
-        TakeRun(run, journal + ":" + std::to_string(run.line), options, writer, reading);
+        TakeRun(run, [&] { return journal + ":" + std::to_string(run.line); }, options, writer, reading);
     };
     auto onDamage = [&](int line, const std::string& problem) {
         reading.problems.Add(journal + ":" + std::to_string(line) + ": " + problem + "; left out");

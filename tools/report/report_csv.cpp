@@ -2,9 +2,12 @@
 // from the figures.
 #include "report/report_csv.h"
 
+#include <algorithm>
+
 #include "common/printable_text.h"
 #include "import/csv_reading.h"
 #include "report/report_text.h"
+#include "text/spreadsheet_guard.h"
 
 namespace {
 
@@ -63,7 +66,43 @@ public:
     }
 
     void AddRun(const JournalRun& run, bool dated) override {
-        if (table_ == ReportTable::Runs) out_ << RunRow(run, dated);
+        if (table_ != ReportTable::Runs) return;
+        if (!dated) {
+            out_ << RunRow(run, dated);
+            return;
+        }
+        // A row a run, a million of them in a long journal: built in one reused string.
+        row_.clear();
+        auto text = [&](const std::string& value) {
+            if (NeedsSpreadsheetGuard(value))
+                AppendCsvField(row_, SpreadsheetText(value), style_.delimiter);  // the guard inside the quotes
+            else
+                AppendCsvField(row_, value, style_.delimiter);
+            row_ += style_.delimiter;
+        };
+        auto count = [&](std::int64_t value) {
+            row_ += std::to_string(value);
+            row_ += style_.delimiter;
+        };
+        text(run.finished);
+        text(run.account);
+        text(run.student);
+        text(run.test);
+        count(run.asked);
+        count(run.right);
+        size_t percentAt = row_.size();
+        row_ += run.percentText;  // "75.00", as the journal's reader wrote it
+        if (style_.decimalComma) std::replace(row_.begin() + std::ptrdiff_t(percentAt), row_.end(), '.', ',');
+        row_ += style_.delimiter;
+        text(run.rating);
+        for (const std::string* digits : {&run.answers, &run.key}) {
+            row_ += FormulaGuard;
+            row_ += *digits;
+            row_ += style_.delimiter;
+        }
+        row_ += std::to_string(run.seconds);
+        row_ += '\n';
+        out_.write(row_.data(), std::streamsize(row_.size()));
     }
 
     int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) override {
@@ -171,6 +210,7 @@ private:
     ReportTable table_;
     CsvStyle style_;
     std::ostream& out_;
+    std::string row_;
 };
 
 }  // namespace

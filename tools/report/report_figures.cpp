@@ -116,19 +116,36 @@ bool PassesFilters(const JournalRun& run, const ReportFilters& filters) {
 }
 
 std::string ReportBuilder::AddRun(const JournalRun& run) {
-    std::string testKey = UpperAscii(run.test);
-    std::string studentKey = StudentKey(run.student);
-    if (tests_.size() >= MostTests && tests_.count(testKey) == 0)
-        return "a test beyond the first " + std::to_string(MostTests) + " in the journal";
-    if (students_.size() >= MostStudents && students_.count(studentKey) == 0)
-        return "a student beyond the first " + std::to_string(MostStudents) + " in the journal";
+    auto spelledTest = testsAsSpelled_.find(run.test);
+    auto spelledStudent = studentsAsSpelled_.find(run.student);
+    TestTotals* testFound = spelledTest == testsAsSpelled_.end() ? nullptr : spelledTest->second;
+    StudentTotals* studentFound = spelledStudent == studentsAsSpelled_.end() ? nullptr : spelledStudent->second;
+    if (!testFound) {
+        std::string testKey = UpperAscii(run.test);
+        auto known = tests_.find(testKey);
+        if (known == tests_.end() && tests_.size() >= MostTests)
+            return "a test beyond the first " + std::to_string(MostTests) + " in the journal";
+        testFound = known != tests_.end() ? &known->second : &tests_[testKey];
+    }
+    if (!studentFound) {
+        std::string studentKey = StudentKey(run.student);
+        auto known = students_.find(studentKey);
+        if (known == students_.end() && students_.size() >= MostStudents)
+            return "a student beyond the first " + std::to_string(MostStudents) + " in the journal";
+        studentFound = known != students_.end() ? &known->second : &students_[studentKey];
+    }
+    // Spellings are remembered up to a bound, so a journal of forged names keeps its memory.
+    if (spelledTest == testsAsSpelled_.end() && testsAsSpelled_.size() < 4 * MostTests)
+        testsAsSpelled_.emplace(run.test, testFound);
+    if (spelledStudent == studentsAsSpelled_.end() && studentsAsSpelled_.size() < 4 * MostStudents)
+        studentsAsSpelled_.emplace(run.student, studentFound);
     ++runs_;
-    TestTotals& test = tests_[testKey];
+
+    TestTotals& test = *testFound;
     if (test.runs == 0) test.test = run.test;
     ++test.runs;
     test.sum += run.percent;
     test.sumSquares += run.percent * run.percent;
-    test.students.insert(studentKey);
     ++test.byHundredths[int(std::clamp<long long>(std::llround(run.percent * 100), 0, 10000))];
     ++test.bySeconds[run.seconds];
     int rating = 0;
@@ -137,13 +154,15 @@ std::string ReportBuilder::AddRun(const JournalRun& run) {
     test.asked = test.asked == -1 || test.asked == run.asked ? run.asked : -2;
     test.rightSum += run.right;
     test.rightSquares += double(run.right) * run.right;
-    for (int i = 0; i < run.asked && i < MostItemsAsked; ++i)
-        test.rightAt[i] += run.key[size_t(i)] != '0' && run.answers[size_t(i)] == run.key[size_t(i)];
     auto& testWeek = test.weeks[MondayOf(run.localDay)];
     testWeek.first += run.percent;
     ++testWeek.second;
 
-    StudentTotals& student = students_[studentKey];
+    StudentTotals& student = *studentFound;
+    if (std::find(student.tests.begin(), student.tests.end(), &test) == student.tests.end()) {
+        student.tests.push_back(&test);
+        ++test.students;
+    }
     ++student.runs;
     student.sum += run.percent;
     student.best = student.runs == 1 ? run.percent : std::max(student.best, run.percent);
@@ -160,13 +179,17 @@ std::string ReportBuilder::AddRun(const JournalRun& run) {
     week.first += run.percent;
     ++week.second;
 
-    auto& tallies = tallies_[testKey];
-    for (int i = 0; i < run.asked; ++i) {
+    for (int i = 0; i < run.asked && i < MostItemsAsked; ++i) {
         char key = run.key[size_t(i)];
-        ItemTally& tally = tallies[{i + 1, key}];
-        tally.item = i + 1;
-        tally.key = key;
-        TallyItem(tally, run.right, run.answers[size_t(i)]);
+        bool right = key != '0' && run.answers[size_t(i)] == key;
+        test.rightAt[i] += right;
+        std::unique_ptr<ItemTally>& tally = test.tallies[i][key - '0'];
+        if (!tally) {
+            tally = std::make_unique<ItemTally>();
+            tally->item = i + 1;
+            tally->key = key;
+        }
+        TallyItem(*tally, run.right, run.answers[size_t(i)]);
     }
     return "";
 }
@@ -184,7 +207,7 @@ Report ReportBuilder::Finish(bool dated, const std::map<std::string, std::vector
         TestFigures figures;
         figures.test = totals.test;
         figures.runs = totals.runs;
-        figures.students = std::int64_t(totals.students.size());
+        figures.students = totals.students;
         double n = double(totals.runs);
         figures.mean = totals.sum / n;
         if (totals.runs >= 2) {
@@ -230,23 +253,27 @@ Report ReportBuilder::Finish(bool dated, const std::map<std::string, std::vector
     for (size_t i : order) sorted.push_back(std::move(report.students[i]));
     report.students = std::move(sorted);
 
-    for (auto& [testKey, tallies] : tallies_) {
+    for (auto& [testKey, totals] : tests_) {
         auto known = fileItems.find(testKey);
-        std::vector<ItemRow>& rows = report.items[tests_[testKey].test];
-        for (auto& [itemAndKey, tally] : tallies) {
-            ItemRow row;
-            row.figures = FiguresOf(tally);
-            if (known != fileItems.end()) {
-                const std::vector<ItemText>& items = known->second;
-                bool inFile = size_t(tally.item) <= items.size();
-                row.fileKey = inFile ? items[size_t(tally.item - 1)].key : '-';
-                if (inFile && row.fileKey == tally.key) row.text = &items[size_t(tally.item - 1)];
+        std::vector<ItemRow>& rows = report.items[totals.test];
+        for (int item = 0; item < MostItemsAsked; ++item) {
+            int keys = 0;
+            for (const std::unique_ptr<ItemTally>& tally : totals.tallies[item]) keys += tally != nullptr;
+            for (const std::unique_ptr<ItemTally>& tally : totals.tallies[item]) {
+                if (!tally) continue;
+                ItemRow row;
+                row.figures = FiguresOf(*tally);
+                if (known != fileItems.end()) {
+                    const std::vector<ItemText>& items = known->second;
+                    bool inFile = size_t(item) < items.size();
+                    row.fileKey = inFile ? items[size_t(item)].key : '-';
+                    if (inFile && row.fileKey == tally->key) row.text = &items[size_t(item)];
+                }
+                row.severalKeys = keys > 1;
+                rows.push_back(row);
             }
-            auto next = tallies.upper_bound({tally.item, '4'});
-            auto first = tallies.lower_bound({tally.item, '0'});
-            row.severalKeys = std::distance(first, next) > 1;
-            rows.push_back(row);
         }
+        if (rows.empty()) report.items.erase(totals.test);
     }
     return report;
 }

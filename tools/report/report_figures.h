@@ -4,7 +4,8 @@
 // tests, items and students but not with the number of runs.
 #include <cstdint>
 #include <map>
-#include <set>
+#include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,7 @@ private:
         std::string test;
         std::int64_t runs = 0;
         double sum = 0, sumSquares = 0;
-        std::set<std::string> students;            // by their keys
+        std::int64_t students = 0;
         std::map<int, std::int64_t> byHundredths;  // runs by their percentage in hundredths
         std::map<std::int64_t, std::int64_t> bySeconds;
         std::int64_t ratings[6] = {};
@@ -115,6 +116,8 @@ private:
         double rightSum = 0, rightSquares = 0;     // of the number right
         std::int64_t rightAt[MostItemsAsked] = {};  // runs right at each item
         std::map<std::int64_t, std::pair<double, std::int64_t>> weeks;  // Monday: sum, runs
+        // Per item, per key '0'-'4': the runs with that key there, made at the first such run.
+        std::unique_ptr<ItemTally> tallies[MostItemsAsked][5];
     };
     struct StudentTotals {
         std::string student, account;
@@ -124,10 +127,13 @@ private:
         double sum = 0, latest = 0, best = 0;
         std::vector<JournalRun> newest;
         std::map<std::int64_t, std::pair<double, std::int64_t>> weeks;  // Monday: sum, runs
+        std::vector<const TestTotals*> tests;  // the tests the student took
     };
     std::map<std::string, TestTotals> tests_;  // by the name upper-cased
     std::map<std::string, StudentTotals> students_;  // by StudentKey
-    std::map<std::string, std::map<std::pair<int, char>, ItemTally>> tallies_;  // per test upper-cased
+    // The same by the names as the runs spell them, so that a run costs a hash and no folding.
+    std::unordered_map<std::string, TestTotals*> testsAsSpelled_;
+    std::unordered_map<std::string, StudentTotals*> studentsAsSpelled_;
     std::int64_t runs_ = 0;
 };
 
