@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "commands.h"
-#include "common/cp437_text.h"
+#include "common/code_page_text.h"
 #include "common/printable_text.h"
 #include "report/report_output.h"
 #include "records/score_records.h"
@@ -80,9 +80,9 @@ std::vector<ItemText> ItemsOfTestFile(const std::string& directory, const std::s
         ItemText text;
         bool digit = item.Answer.length == 1 && item.Answer.text[0] >= '1' && item.Answer.text[0] <= '4';
         text.key = digit ? char(item.Answer.text[0]) : '0';
-        text.question = Cp437ToText(item.Question.text, std::min<int>(item.Question.length, QuestionRoom));
+        text.question = PageBytesToText(item.Question.text, std::min<int>(item.Question.length, QuestionRoom));
         for (int c = 0; c < 4; ++c)
-            text.choices[c] = Cp437ToText(item.Choices[c].text, std::min<int>(item.Choices[c].length, ChoiceRoom));
+            text.choices[c] = PageBytesToText(item.Choices[c].text, std::min<int>(item.Choices[c].length, ChoiceRoom));
         items.push_back(std::move(text));
     }
     close(descriptor);
