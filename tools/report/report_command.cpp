@@ -217,18 +217,18 @@ std::string FiltersSaid(const ReportFilters& filters) {
     return said;
 }
 
-// True when the report's checks pass before anything is read: a class directory, and a page
-// that would not replace one of its files.
-bool TargetsAreSound(const ReportOptions& options, std::ostream& err) {
+// True when the report's checks pass before anything is read: a class directory, and an output
+// file that would not replace one of its files.
+bool TargetsAreSound(const ReportOptions& options, const ReportWriter& writer, std::ostream& err) {
     std::error_code notADirectory;
     if (!std::filesystem::is_directory(options.directory, notADirectory)) {
         err << Printable(options.directory) << ": not a directory; name the class directory that holds "
             << JournalName << "\n";
         return false;
     }
-    if (options.output.output == ReportOutput::Html && IsAClassFile(options.output.htmlPath, options.directory)) {
-        err << Printable(options.output.htmlPath)
-            << ": the journal, the score log or a test; name another file for the page\n";
+    std::string file = writer.FileWritten();
+    if (!file.empty() && IsAClassFile(file, options.directory)) {
+        err << Printable(file) << ": the journal, the score log or a test; name another file for the page\n";
         return false;
     }
     return true;
@@ -247,9 +247,9 @@ std::map<std::string, std::vector<ItemText>> FileItems(const std::string& direct
 }  // namespace
 
 int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
-    if (!TargetsAreSound(options, err)) return 1;
     // The one choice of output: every step below talks to the writer alone.
     std::unique_ptr<ReportWriter> writer = MakeReportWriter(options.output, out);
+    if (!TargetsAreSound(options, *writer, err)) return 1;
     RunReading reading{ReportBuilder{}, Problems{err, {}, 0}, 0, INT64_MAX, INT64_MIN, true, ""};
 
     // The runs, from the journal where there is one, else from the score log, undated.

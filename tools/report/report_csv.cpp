@@ -61,12 +61,11 @@ std::string Flags(const ItemRow& row) {
 
 class CsvReportWriter : public ReportWriter {
 public:
-    CsvReportWriter(ReportTable table, const CsvStyle& style, std::ostream& out) : table_(table), style_(style), out_(out) {
-        out_ << ReportTableHeader(table_, style_);
-    }
+    CsvReportWriter(ReportTable table, const CsvStyle& style, std::ostream& out) : table_(table), style_(style), out_(out) {}
 
     void AddRun(const JournalRun& run, bool dated) override {
         if (table_ != ReportTable::Runs) return;
+        WriteHeader();
         if (!dated) {
             out_ << RunRow(run, dated);
             return;
@@ -107,6 +106,7 @@ public:
 
     int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) override {
         (void)out;
+        WriteHeader();
         if (!source.dated) err << Printable(source.text, true) << "\n";
         switch (table_) {
         case ReportTable::Runs: break;
@@ -120,6 +120,13 @@ public:
     }
 
 private:
+    // The header row, once, before the first row or alone.
+    void WriteHeader() {
+        if (headerWritten_) return;
+        out_ << ReportTableHeader(table_, style_);
+        headerWritten_ = true;
+    }
+
     std::string RunRow(const JournalRun& run, bool dated) const {
         if (!dated)
             return ReportCsvRow({TextCell(""), TextCell(""), TextCell(run.student), TextCell(run.test), TextCell(""),
@@ -211,6 +218,7 @@ private:
     CsvStyle style_;
     std::ostream& out_;
     std::string row_;
+    bool headerWritten_ = false;
 };
 
 }  // namespace

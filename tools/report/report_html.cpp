@@ -187,6 +187,8 @@ public:
         return 0;
     }
 
+    std::string FileWritten() const override { return path_; }
+
 private:
     std::string path_;
 };

@@ -41,6 +41,8 @@ public:
     virtual void AddRun(const JournalRun& run, bool dated) { (void)run, (void)dated; }
     // Writes the report; returns 0, or 1 when it could not be written (said on err).
     virtual int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) = 0;
+    // The file the writer will replace ("" when it writes to out), checked before any reading.
+    virtual std::string FileWritten() const { return ""; }
 };
 
 struct ReportOutputChoice {
