@@ -98,7 +98,7 @@ void MakeJournalLine() {
     PutPageField(RatingText.text, RatingText.length);
     PutByte(',');
     // The answers and the key after an apostrophe: a spreadsheet then keeps them as text, every
-    // digit, where it would show 50 digits as 1.32424224133131e+49.
+    // digit, where it would take 50 digits for one number and show 1.32442441331312E+049.
     PutByte(FormulaGuard);
     PutBytes(reinterpret_cast<const char*>(AnswerDigits.text), AnswerDigits.length);
     PutByte(',');
