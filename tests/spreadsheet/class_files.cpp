@@ -11,7 +11,7 @@
 #include "text/cp437.h"
 #include "text/utf8.h"
 #include "vocab/results_journal.h"
-#include "vocab/score_record.h"
+#include "formats/score_record.h"
 #include "vocab/student_name.h"
 #include "vocab/test_chooser.h"
 #include "vocab/test_file.h"

@@ -1,56 +1,13 @@
 #pragma once
-// The results journal QUARB.CSV read as a stream: one RFC 4180 record at a time, each field with
-// the blanks at its ends trimmed, checked into a JournalRun, or reported with its line and what
-// is wrong with it. Memory stays bounded by one record whatever the journal's length.
-#include <cstdint>
+// The results journal QUARB.CSV read from its file by the journal's reader, a block at a time.
 #include <functional>
 #include <string>
 
-constexpr const char* JournalName = "QUARB.CSV";
-constexpr const char* JournalHeader = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds";
-constexpr int MostItemsAsked = 50;  // the program asks at most this many items
-
-struct JournalRun {
-    int line = 0;               // where the record starts, from 1
-    std::string finished;       // as written: "2026-12-21T09:14:03+01:00"
-    std::int64_t utcSeconds = 0;  // the same moment in seconds since 1970 (UTC), for ordering
-    std::int64_t localDay = 0;    // the local date as days since 1970-01-01, for weeks and filters
-    std::string account;
-    std::string student;
-    std::string test;
-    int asked = 0;
-    int right = 0;
-    std::string percentText;  // "75.00"
-    double percent = 0;
-    std::string rating;       // "SO-SO WORD SCHOLAR."
-    std::string answers;      // one digit 1-4 per item
-    std::string key;          // one digit 0-4 per item; 0 where the file's answer was not 1-4
-    std::int64_t seconds = 0;
-};
-
-// The six ratings as the journal writes them (without the leading blank), best first.
-extern const char* const JournalRatings[6];
-
-// The days since 1970-01-01 of a date "YYYY-MM-DD"; false when it is not a real date.
-bool DayOfDate(const std::string& date, std::int64_t& day);
-
-// The date "YYYY-MM-DD" of a day since 1970-01-01.
-std::string DateOfDay(std::int64_t day);
-
-// The field as it was before the formula guard: without the apostrophe that the program and the
-// tool put before a field a spreadsheet would run.
-std::string WithoutFormulaGuard(const std::string& field);
-
-// Checks one record's fields (already trimmed, in the journal's order) into a run; returns ""
-// or what is wrong. The answers and the key may come after an apostrophe or bare (as 1.0.0
-// wrote them); a percentage may be as a spreadsheet saved it again ("75", "75,00") when it agrees
-// with right and asked.
-std::string RunFromFields(const std::string* fields, size_t count, JournalRun& run);
+#include "formats/journal_line.h"
+#include "formats/journal_reader.h"
 
 // Reads the journal at path, handing each sound run to onRun and each damaged record (its line
-// and the problem) to onDamage. The header line is skipped, and read first: a journal saved
-// again by a spreadsheet (a byte order mark, semicolons or tabs, columns reordered or added)
-// is read by the names of its columns. Returns false with a reason when the
+// and the problem) to onDamage; the header line is skipped. Returns false with a reason when the
 // file cannot be read at all.
 bool ReadJournal(const std::string& path, const std::function<void(const JournalRun&)>& onRun,
                  const std::function<void(int line, const std::string& problem)>& onDamage, std::string& error);

@@ -10,7 +10,7 @@
 #include <map>
 #include <memory>
 
-#include "commands.h"
+#include "report/report_command.h"
 #include "common/code_page_text.h"
 #include "common/printable_text.h"
 #include "report/report_output.h"
@@ -65,7 +65,7 @@ bool IsAClassFile(const std::string& path, const std::string& directory) {
 }
 
 // The items of a test file as the report names them: the key digit as the journal writes it
-// ('0' where the answer is not 1-4), the question and the choices. Empty when the file is
+// ('0' where the answer is no choice), the question and the choices. Empty when the file is
 // missing or damaged.
 std::vector<ItemText> ItemsOfTestFile(const std::string& directory, const std::string& test) {
     std::vector<ItemText> items;
@@ -76,12 +76,11 @@ std::vector<ItemText> ItemsOfTestFile(const std::string& directory, const std::s
     int descriptor = OpenRegularForReading(path, true, status, problem);
     if (descriptor < 0) return items;
     TestItem item;
-    for (int i = 0; i < MostItemsAsked && read(descriptor, &item, TestItemBytes) == TestItemBytes; ++i) {
+    for (int i = 0; i < MaxTestItems && read(descriptor, &item, TestItemBytes) == TestItemBytes; ++i) {
         ItemText text;
-        bool digit = item.Answer.length == 1 && item.Answer.text[0] >= '1' && item.Answer.text[0] <= '4';
-        text.key = digit ? char(item.Answer.text[0]) : '0';
+        text.key = JournalKeyDigit(item);
         text.question = PageBytesToText(item.Question.text, std::min<int>(item.Question.length, QuestionRoom));
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < ChoiceCount; ++c)
             text.choices[c] = PageBytesToText(item.Choices[c].text, std::min<int>(item.Choices[c].length, ChoiceRoom));
         items.push_back(std::move(text));
     }
@@ -154,7 +153,7 @@ bool ReadScoreLogRuns(const std::string& path, const ReportOptions& options, Rep
                                "\" is not a number from 0 to 100; left out");
             continue;
         }
-        run.rating = JournalRatings[RatingOf(run.percent)];
+        run.rating = RatingTable[RatingOf(run.percent)].words;
         TakeRun(run, [&] { return path + ": record " + std::to_string(number); }, options, writer, reading);
     }
     close(descriptor);

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "common/printable_text.h"
-#include "import/csv_reading.h"
+#include "common/csv_writing.h"
+#include "common/text_columns.h"
 #include "report/report_text.h"
 #include "text/spreadsheet_guard.h"
 
@@ -31,8 +32,8 @@ const std::vector<std::string>& HeaderOf(ReportTable table) {
     static const std::vector<std::string> tests = {
         "test",        "runs",           "students",        "mean",           "median",         "lowest",
         "highest",     "standard deviation", "KR-20",       "seconds lower quartile", "seconds median",
-        "seconds upper quartile", "trend per week", JournalRatings[0], JournalRatings[1], JournalRatings[2],
-        JournalRatings[3], JournalRatings[4], JournalRatings[5]};
+        "seconds upper quartile", "trend per week", RatingTable[0].words, RatingTable[1].words, RatingTable[2].words,
+        RatingTable[3].words, RatingTable[4].words, RatingTable[5].words};
     static const std::vector<std::string> students = {"student", "account", "runs",  "latest", "best",
                                                       "mean",    "weeks",   "trend per week", "newest run"};
     static const std::vector<std::string> items = {
@@ -171,7 +172,7 @@ private:
                     TextCell(test), CountCell(f.item), DigitCell(f.key),
                     row.fileKey == '?' || row.fileKey == '-' ? TextCell("") : DigitCell(row.fileKey),
                     TextCell(row.text ? row.text->question : "")};
-                for (int c = 0; c < 4; ++c) cells.push_back(TextCell(row.text ? row.text->choices[c] : ""));
+                for (int c = 0; c < ChoiceCount; ++c) cells.push_back(TextCell(row.text ? row.text->choices[c] : ""));
                 cells.insert(cells.end(), {CountCell(f.runs), NumberCell(f.facility, 3, style_),
                                            OptionalCell(f.hasUpperLower, f.upperFacility, 3, style_),
                                            OptionalCell(f.hasUpperLower, f.lowerFacility, 3, style_),
@@ -187,7 +188,7 @@ private:
         for (const auto& [test, rows] : report.items)
             for (const ItemRow& row : rows) {
                 const ItemFigures& f = row.figures;
-                for (int c = 0; c < 4; ++c) {
+                for (int c = 0; c < ChoiceCount; ++c) {
                     double size = f.groupSize;
                     out_ << ReportCsvRow(
                         {TextCell(test), CountCell(f.item), DigitCell(f.key), CountCell(c + 1),

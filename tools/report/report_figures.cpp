@@ -97,10 +97,7 @@ std::string UpperAscii(std::string text) {
     return text;
 }
 
-int RatingOf(double percent) {
-    int whole = int(std::floor(percent + 1e-9));
-    return whole >= 95 ? 0 : whole >= 90 ? 1 : whole >= 80 ? 2 : whole >= 70 ? 3 : whole >= 60 ? 4 : 5;
-}
+int RatingOf(double percent) { return RatingIndex(int(std::floor(percent + 1e-9))); }
 
 std::int64_t MondayOf(std::int64_t day) {
     std::int64_t sinceMonday = ((day + 3) % 7 + 7) % 7;  // 1970-01-01 was a Thursday
@@ -149,7 +146,7 @@ std::string ReportBuilder::AddRun(const JournalRun& run) {
     ++test.byHundredths[int(std::clamp<long long>(std::llround(run.percent * 100), 0, 10000))];
     ++test.bySeconds[run.seconds];
     int rating = 0;
-    while (rating < 5 && run.rating != JournalRatings[rating]) ++rating;
+    while (rating < RatingCount - 1 && run.rating != RatingTable[rating].words) ++rating;
     ++test.ratings[rating];
     test.asked = test.asked == -1 || test.asked == run.asked ? run.asked : -2;
     test.rightSum += run.right;
@@ -179,7 +176,7 @@ std::string ReportBuilder::AddRun(const JournalRun& run) {
     week.first += run.percent;
     ++week.second;
 
-    for (int i = 0; i < run.asked && i < MostItemsAsked; ++i) {
+    for (int i = 0; i < run.asked && i < MaxTestItems; ++i) {
         char key = run.key[size_t(i)];
         bool right = key != '0' && run.answers[size_t(i)] == key;
         test.rightAt[i] += right;
@@ -256,7 +253,7 @@ Report ReportBuilder::Finish(bool dated, const std::map<std::string, std::vector
     for (auto& [testKey, totals] : tests_) {
         auto known = fileItems.find(testKey);
         std::vector<ItemRow>& rows = report.items[totals.test];
-        for (int item = 0; item < MostItemsAsked; ++item) {
+        for (int item = 0; item < MaxTestItems; ++item) {
             int keys = 0;
             for (const std::unique_ptr<ItemTally>& tally : totals.tallies[item]) keys += tally != nullptr;
             for (const std::unique_ptr<ItemTally>& tally : totals.tallies[item]) {

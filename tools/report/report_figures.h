@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/rating_table.h"
 #include "report/item_statistics.h"
 #include "report/journal_reading.h"
 
@@ -39,7 +40,7 @@ struct TestFigures {
     std::int64_t runs = 0;
     std::int64_t students = 0;
     double mean = 0, median = 0, lowest = 0, highest = 0;
-    std::int64_t ratings[6] = {};       // as JournalRatings, best first
+    std::int64_t ratings[RatingCount] = {};  // as RatingTable, best first
     std::int64_t distribution[10] = {};  // runs by percentage: 0-9, 10-19, ... 90-100
     bool hasDeviation = false;           // two runs or more
     double deviation = 0;                // the standard deviation of the percentages (n - 1)
@@ -67,9 +68,9 @@ struct StudentFigures {
 
 // An item of a test file as the report names it.
 struct ItemText {
-    char key = '0';  // the answer '1'-'4', '0' when the file's is none
+    char key = '0';  // the answer '1' to LastChoiceKey, '0' when the file's is none
     std::string question;
-    std::string choices[4];
+    std::string choices[ChoiceCount];
 };
 
 struct ItemRow {
@@ -111,13 +112,13 @@ private:
         std::int64_t students = 0;
         std::map<int, std::int64_t> byHundredths;  // runs by their percentage in hundredths
         std::map<std::int64_t, std::int64_t> bySeconds;
-        std::int64_t ratings[6] = {};
+        std::int64_t ratings[RatingCount] = {};
         int asked = -1;                            // the runs' length; -2 once two lengths are seen
         double rightSum = 0, rightSquares = 0;     // of the number right
-        std::int64_t rightAt[MostItemsAsked] = {};  // runs right at each item
+        std::int64_t rightAt[MaxTestItems] = {};  // runs right at each item
         std::map<std::int64_t, std::pair<double, std::int64_t>> weeks;  // Monday: sum, runs
-        // Per item, per key '0'-'4': the runs with that key there, made at the first such run.
-        std::unique_ptr<ItemTally> tallies[MostItemsAsked][5];
+        // Per item, per key '0' to LastChoiceKey: the runs with that key there, made at the first such run.
+        std::unique_ptr<ItemTally> tallies[MaxTestItems][ChoiceCount + 1];
     };
     struct StudentTotals {
         std::string student, account;
@@ -144,7 +145,7 @@ bool WeeklyTrend(const std::vector<WeekMean>& weeks, double& perWeek);
 // program looks them up.
 std::string UpperAscii(std::string text);
 
-// The rating of a percentage, as an index into JournalRatings.
+// The rating of a percentage, as an index into RatingTable: by its whole part, as the program rates.
 int RatingOf(double percent);
 
 // The Monday of the week of a day (days since 1970).

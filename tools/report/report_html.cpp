@@ -8,6 +8,7 @@
 #include "common/printable_text.h"
 #include "common/tool_files.h"
 #include "report/report_html_charts.h"
+#include "common/text_columns.h"
 #include "report/report_text.h"
 
 namespace {
@@ -74,7 +75,7 @@ void Overview(const Report& report, std::ostream& out) {
 std::string QuestionCell(const ItemRow& row) {
     if (!row.text) return "<td class=\"question\"></td>";
     std::string cell = "<td class=\"question\">" + HtmlText(row.text->question) + "<br><small>";
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < ChoiceCount; ++c) {
         bool key = row.figures.key == char('1' + c);
         cell += std::string(c ? " · " : "") + (key ? "<span class=\"key\">" : "") + std::to_string(c + 1) + " " +
                 HtmlText(row.text->choices[c]) + (key ? "</span>" : "");
@@ -99,7 +100,7 @@ void ItemTable(const std::vector<ItemRow>& rows, std::ostream& out) {
             << Cell(std::to_string(f.runs)) << Cell(Fixed(f.facility, 2))
             << Cell(Undefined(f.hasUpperLower, f.upperFacility, 2)) << Cell(Undefined(f.hasUpperLower, f.lowerFacility, 2))
             << Cell(Undefined(f.hasUpperLower, f.upperLower, 2)) << Cell(Undefined(f.hasPointBiserial, f.pointBiserial, 2));
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < ChoiceCount; ++c) {
             out << "<td class=\"choice\">" << f.chosen[c];
             if (f.hasUpperLower)
                 out << "<br><small>" << Fixed(100 * f.upperChosen[c] / f.groupSize, 0) << " / "
@@ -122,7 +123,7 @@ void TestSection(const Report& report, const TestFigures& test, std::ostream& ou
         << Cell(Fixed(test.highest, 2)) << Cell(Undefined(test.hasDeviation, test.deviation, 2))
         << Cell(Undefined(test.hasReliability, test.reliability, 2)) << Cell(Times(test, 0)) << Cell(Times(test, 1))
         << Cell(Times(test, 2)) << "</tr></tbody></table>\n<table><thead><tr>";
-    for (const char* rating : JournalRatings) out << "<th>" << HtmlText(rating) << "</th>";
+    for (const RatingRow& rating : RatingTable) out << "<th>" << HtmlText(rating.words) << "</th>";
     out << "</tr></thead><tbody><tr>";
     for (std::int64_t count : test.ratings) out << Cell(std::to_string(count));
     out << "</tr></tbody></table>\n";

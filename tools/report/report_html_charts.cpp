@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "report/report_html.h"
+#include "common/text_columns.h"
 #include "report/report_text.h"
 
 namespace {

@@ -5,11 +5,12 @@
 #include <sstream>
 
 #include "common/printable_text.h"
+#include "common/text_columns.h"
 
 namespace {
 
 // The ratings by their distinctive word: SUPER WORD SCHOLAR. to SHAMEFUL WORD WIMP!
-constexpr const char* RatingHeads[6] = {"Super", "Scholar", "Good", "So-so", "Poor", "Wimp"};
+constexpr const char* RatingHeads[RatingCount] = {"Super", "Scholar", "Good", "So-so", "Poor", "Wimp"};
 
 std::string Count(std::int64_t value) { return std::to_string(value); }
 
@@ -109,7 +110,7 @@ void WriteStudents(const Report& report, std::ostream& out) {
 
 std::string Percentages(const double* chosen, double size) {
     std::string text;
-    for (int c = 0; c < 4; ++c) text += Padded(Fixed(100 * chosen[c] / size, 0) + "%", 5, true);
+    for (int c = 0; c < ChoiceCount; ++c) text += Padded(Fixed(100 * chosen[c] / size, 0) + "%", 5, true);
     return text;
 }
 
@@ -127,12 +128,12 @@ void WriteItems(const std::string& test, const std::vector<ItemRow>& rows, std::
                            Padded(Undefined(f.hasUpperLower, f.lowerFacility, 2), 6, true) +
                            Padded(Undefined(f.hasUpperLower, f.upperLower, 2), 7, true) +
                            Padded(Undefined(f.hasPointBiserial, f.pointBiserial, 2), 8, true);
-        for (int c = 0; c < 4; ++c) line += Padded(Count(f.chosen[c]), c == 0 ? 8 : 7, true);
+        for (int c = 0; c < ChoiceCount; ++c) line += Padded(Count(f.chosen[c]), c == 0 ? 8 : 7, true);
         out << line << "\n";
         if (row.text) {
             out << "     " << FitText(row.text->question, 75) << "\n";
             std::string choices;
-            for (int c = 0; c < 4; ++c) choices += (c ? "  " : "") + std::to_string(c + 1) + " " + FitText(row.text->choices[c], 15);
+            for (int c = 0; c < ChoiceCount; ++c) choices += (c ? "  " : "") + std::to_string(c + 1) + " " + FitText(row.text->choices[c], 15);
             out << "     " << FitText(choices, 75) << "\n";
         }
         if (f.hasUpperLower)
@@ -159,37 +160,6 @@ void WriteItems(const std::string& test, const std::vector<ItemRow>& rows, std::
 }
 
 }  // namespace
-
-size_t TextWidth(const std::string& utf8) {
-    size_t width = 0;
-    for (char c : utf8) width += (uint8_t(c) & 0xC0) != 0x80;
-    return width;
-}
-
-std::string Padded(const std::string& text, size_t width, bool right) {
-    std::string blanks(width > TextWidth(text) ? width - TextWidth(text) : 0, ' ');
-    return right ? blanks + text : text + blanks;
-}
-
-std::string FitText(const std::string& utf8, size_t width) {
-    if (TextWidth(utf8) <= width) return utf8;
-    std::string cut;
-    size_t columns = 0;
-    for (char c : utf8) {
-        bool starts = (uint8_t(c) & 0xC0) != 0x80;
-        if (starts && ++columns > width - 1) break;
-        cut += c;
-    }
-    return cut + "…";
-}
-
-std::string Fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string result = text;
-    if (result.find_first_not_of("-0.") == std::string::npos && result[0] == '-') result.erase(0, 1);  // no "-0.00"
-    return result;
-}
 
 std::string Undefined(bool has, double value, int decimals) { return has ? Fixed(value, decimals) : "—"; }
 
