@@ -80,7 +80,7 @@ void WriteAll(const char* path, const std::string& bytes) {
 }  // namespace
 
 int main() {
-    std::string journal = JournalHeader, log;
+    std::string journal = std::string(JournalHeader) + "\n", log;
     int day = 0;
     for (const Run& run : Runs) {
         FakeReset();
