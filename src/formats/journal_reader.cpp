@@ -101,6 +101,9 @@ bool ParseFinished(const std::string& text, std::int64_t& utcSeconds, std::int64
     return true;
 }
 
+// Checks the fields, given where they lie in the record, into a run (RunFromFields).
+std::string RunFromFieldList(const std::string* const* list, JournalRun& run);
+
 }  // namespace
 
 // Splits the stream into records. Between records and inside unquoted fields only the
@@ -257,9 +260,11 @@ private:
                 else ++extraFields_;
                 AssignTrimmedQuoted();
             } else {
-                next = static_cast<const char*>(std::memchr(field, delimiter_, size_t(end - field)));
-                fieldEnd = next ? next : end;
-                if (std::memchr(field, '"', size_t(fieldEnd - field))) return Undo();
+                const char* at = field;
+                while (at < end && *at != delimiter_ && *at != '"') ++at;
+                if (at < end && *at == '"') return Undo();
+                next = at < end ? at : nullptr;
+                fieldEnd = at;
                 if (fieldCount_ < fields_.size())
                     AssignTrimmed(fields_[fieldCount_++], field, fieldEnd);
                 else
@@ -335,10 +340,10 @@ private:
             Fail(std::to_string(count) + " fields where " + std::to_string(columns_) + " belong (" + JournalHeader + ")");
             return;
         }
-        for (size_t i = 0; i < JournalFields; ++i) ordered_[i].swap(fields_[column_[i]]);
+        const std::string* ordered[JournalFields];
+        for (size_t i = 0; i < JournalFields; ++i) ordered[i] = &fields_[column_[i]];
         run_.line = recordLine_;
-        std::string problem = RunFromFields(ordered_.data(), JournalFields, run_);
-        for (size_t i = 0; i < JournalFields; ++i) ordered_[i].swap(fields_[column_[i]]);
+        std::string problem = RunFromFieldList(ordered, run_);
         if (problem.empty())
             onRun_(run_);
         else
@@ -380,7 +385,6 @@ private:
     const std::function<void(const JournalRun&)>& onRun_;
     const std::function<void(int, const std::string&)>& onDamage_;
     std::vector<std::string> fields_ = std::vector<std::string>(MostColumns);  // reused from record to record
-    std::vector<std::string> ordered_ = std::vector<std::string>(JournalFields);
     JournalRun run_;  // reused from run to run, its texts keeping their room
     size_t column_[JournalFields];  // where each of the journal's fields is among the record's
     size_t columns_ = JournalFields;
@@ -453,31 +457,34 @@ int PercentHundredths(const std::string& text) {
     return hundredths;
 }
 
-std::string RunFromFields(const std::string* fields, size_t count, JournalRun& run) {
-    if (count != JournalFields) return std::to_string(count) + " fields where " + std::to_string(JournalFields) + " belong";
-    run.finished = fields[0];
+namespace {
+
+// The checks of RunFromFields on the fields where they lie, in the journal's order.
+std::string RunFromFieldList(const std::string* const* list, JournalRun& run) {
+    auto field = [&](int i) -> const std::string& { return *list[i]; };
+    run.finished = field(0);
     if (!ParseFinished(run.finished, run.utcSeconds, run.localDay))
         return "finished: \"" + run.finished + "\" is not a date and time like 2026-12-21T09:14:03+01:00";
-    run.account = WithoutFormulaGuard(fields[1]);
-    run.student = WithoutFormulaGuard(fields[2]);
-    run.test = WithoutFormulaGuard(fields[3]);
+    run.account = WithoutFormulaGuard(field(1));
+    run.student = WithoutFormulaGuard(field(2));
+    run.test = WithoutFormulaGuard(field(3));
     if (run.test.empty() || run.test.size() > 8) return "test: a test's name has 1 to 8 characters";
     std::int64_t asked = 0, right = 0;
-    if (!WholeNumber(fields[4], asked) || asked > MaxTestItems)
-        return "asked: \"" + fields[4] + "\" is not a count of items from 0 to " + std::to_string(MaxTestItems);
-    if (!WholeNumber(fields[5], right) || right > asked)
-        return "right: \"" + fields[5] + "\" is not a count from 0 to asked (" + std::to_string(asked) + ")";
+    if (!WholeNumber(field(4), asked) || asked > MaxTestItems)
+        return "asked: \"" + field(4) + "\" is not a count of items from 0 to " + std::to_string(MaxTestItems);
+    if (!WholeNumber(field(5), right) || right > asked)
+        return "right: \"" + field(5) + "\" is not a count from 0 to asked (" + std::to_string(asked) + ")";
     run.asked = int(asked);
     run.right = int(right);
-    run.rating = WithoutFormulaGuard(fields[7]);
+    run.rating = WithoutFormulaGuard(field(7));
     bool knownRating = false;
     for (const RatingRow& rating : RatingTable) knownRating = knownRating || run.rating == rating.words;
     if (!knownRating) return "rating: \"" + run.rating + "\" is none of the six ratings";
     // The answers and the key after the apostrophe that keeps them text, or bare as 1.0.0 wrote them.
-    size_t answersFrom = !fields[8].empty() && fields[8][0] == FormulaGuard;
-    size_t keyFrom = !fields[9].empty() && fields[9][0] == FormulaGuard;
-    run.answers.assign(fields[8], answersFrom);
-    run.key.assign(fields[9], keyFrom);
+    size_t answersFrom = !field(8).empty() && field(8)[0] == FormulaGuard;
+    size_t keyFrom = !field(9).empty() && field(9)[0] == FormulaGuard;
+    run.answers.assign(field(8), answersFrom);
+    run.key.assign(field(9), keyFrom);
     if (run.answers.size() != size_t(asked)) return "answers: " + std::to_string(run.answers.size()) +
                                                     " digits where asked is " + std::to_string(asked);
     if (run.answers.find_first_not_of(ChoiceDigits) != std::string::npos)
@@ -491,16 +498,25 @@ std::string RunFromFields(const std::string* fields, size_t count, JournalRun& r
                " times";
     // The program's percentage follows from right and asked (hundredths rounded half up), so a
     // form a spreadsheet rewrote is read back for certain, and one that disagrees is damage.
-    int hundredths = PercentHundredths(fields[6]);
+    int hundredths = PercentHundredths(field(6));
     int expected = asked > 0 ? int((20000 * right + asked) / (2 * asked)) : 0;
-    if (hundredths < 0 || hundredths > 10000) return "percent: \"" + fields[6] + "\" is not a percentage like 75.00";
+    if (hundredths < 0 || hundredths > 10000) return "percent: \"" + field(6) + "\" is not a percentage like 75.00";
     if (hundredths != expected)
-        return "percent: \"" + fields[6] + "\" where " + std::to_string(right) + " right of " +
+        return "percent: \"" + field(6) + "\" where " + std::to_string(right) + " right of " +
                std::to_string(asked) + " give " + Hundredths(expected);
     run.percentText = Hundredths(hundredths);
     run.percent = hundredths / 100.0;
-    if (!WholeNumber(fields[10], run.seconds)) return "seconds: \"" + fields[10] + "\" is not a whole number";
+    if (!WholeNumber(field(10), run.seconds)) return "seconds: \"" + field(10) + "\" is not a whole number";
     return "";
+}
+
+}  // namespace
+
+std::string RunFromFields(const std::string* fields, size_t count, JournalRun& run) {
+    if (count != JournalFields) return std::to_string(count) + " fields where " + std::to_string(JournalFields) + " belong";
+    const std::string* list[JournalFields];
+    for (size_t i = 0; i < JournalFields; ++i) list[i] = &fields[i];
+    return RunFromFieldList(list, run);
 }
 
 namespace {

@@ -22,17 +22,19 @@ bool Newer(const JournalRun& a, const JournalRun& b) {
     return a.utcSeconds != b.utcSeconds ? a.utcSeconds > b.utcSeconds : a.line > b.line;
 }
 
-// Keeps the newest runs as a heap whose front is the oldest kept, so a run that is older than
-// all of them costs one comparison.
-void KeepIfNewest(std::vector<JournalRun>& newest, const JournalRun& run) {
+// Keeps the newest runs in any order with the place of the oldest of them: a run older than
+// all costs one comparison, a newer one takes the oldest's place (its texts' room reused).
+void KeepIfNewest(std::vector<JournalRun>& newest, size_t& oldest, const JournalRun& run) {
     if (newest.size() < size_t(NewestRunsKept)) {
         newest.push_back(run);
-        std::push_heap(newest.begin(), newest.end(), Newer);
-    } else if (Newer(run, newest.front())) {
-        std::pop_heap(newest.begin(), newest.end(), Newer);
-        newest.back() = run;
-        std::push_heap(newest.begin(), newest.end(), Newer);
+    } else if (Newer(run, newest[oldest])) {
+        newest[oldest] = run;
+    } else {
+        return;
     }
+    oldest = 0;
+    for (size_t i = 1; i < newest.size(); ++i)
+        if (Newer(newest[oldest], newest[i])) oldest = i;
 }
 
 // The value at a rank (from 0) of the runs counted by value.
@@ -171,7 +173,7 @@ std::string ReportBuilder::AddRun(const JournalRun& run) {
         student.newestTime = run.utcSeconds;
         student.newestLine = run.line;
     }
-    KeepIfNewest(student.newest, run);
+    KeepIfNewest(student.newest, student.oldestKept, run);
     auto& week = student.weeks[MondayOf(run.localDay)];
     week.first += run.percent;
     ++week.second;
@@ -236,7 +238,7 @@ Report ReportBuilder::Finish(bool dated, const std::map<std::string, std::vector
         figures.mean = totals.sum / double(totals.runs);
         figures.latest = totals.latest;
         figures.best = totals.best;
-        std::sort_heap(totals.newest.begin(), totals.newest.end(), Newer);  // newest first
+        std::sort(totals.newest.begin(), totals.newest.end(), Newer);  // newest first
         figures.newest = std::move(totals.newest);
         if (dated) figures.weeks = WeekMeans(totals.weeks);
         figures.hasTrend = WeeklyTrend(figures.weeks, figures.trendPerWeek);

@@ -126,7 +126,8 @@ private:
         int newestLine = 0;
         std::int64_t runs = 0;
         double sum = 0, latest = 0, best = 0;
-        std::vector<JournalRun> newest;
+        std::vector<JournalRun> newest;  // at most NewestRunsKept, in any order
+        size_t oldestKept = 0;           // the place of the oldest of them
         std::map<std::int64_t, std::pair<double, std::int64_t>> weeks;  // Monday: sum, runs
         std::vector<const TestTotals*> tests;  // the tests the student took
     };
