@@ -99,10 +99,12 @@ TEST(StudentNames, CaseAndBlanksOfEveryCodePage437LetterAreOneStudent) {
     EXPECT_TRUE(NameHolds(StudentKey("Ann  Lee"), StudentKey("ann lee")));
 
     // As a person sorts them: accented letters beside their base letter, case after the letters.
-    std::vector<std::string> names = {"Zoë", "ann lee", "Åsa", "Ann Lee", "Émile", "Eva", "Bo", "Ole", "Öl"};
+    std::vector<std::string> names = {"Zoë", "ann lee", "Åsa", "Ann Lee", "Émile", "Eva", "Bo", "Ole", "Öl",
+                                      "Student 10", "Student 2"};
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return StudentSortKey(a) < StudentSortKey(b); });
-    EXPECT_EQ(names, (std::vector<std::string>{"Ann Lee", "ann lee", "Åsa", "Bo", "Émile", "Eva", "Öl", "Ole", "Zoë"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann Lee", "ann lee", "Åsa", "Bo", "Émile", "Eva", "Öl", "Ole",
+                                               "Student 2", "Student 10", "Zoë"}));
 }
 
 // One student under the spelling and the account of the newest run, found by --student with

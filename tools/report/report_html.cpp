@@ -23,7 +23,8 @@ h3 { margin: 1.2em 0 .3em; font-size: 1.05em; }
 table { border-collapse: collapse; margin: .5em 0; font-size: .9em; }
 th, td { padding: .15em .5em; border-bottom: 1px solid #ddd; text-align: right; vertical-align: top; }
 th:first-child, td:first-child, td.text, th.text { text-align: left; }
-td.flags { text-align: left; color: #a40; font-size: .9em; } td small, th small { color: #555; }
+td.flags { text-align: left; color: #a40; font-size: .9em; } table.items th:last-child, table.items th:nth-child(3), table.overview.students th:nth-child(2) { text-align: left; }
+td small, th small { color: #555; }
 td.question { text-align: left; min-width: 10em; } td.question .key { font-weight: bold; }
 table.items { font-size: .8em; } table.items td.flags { min-width: 10em; } td.choice { white-space: nowrap; }
 figure { margin: .6em 0; } figcaption { font-size: .85em; color: #555; }

@@ -113,7 +113,9 @@ void WeeklyChart(const std::vector<WeekMean>& weeks, bool hasTrend, double trend
         std::int64_t monday = first + 7 * week;
         out << "<line class=\"tick\" x1=\"" << Number(x(monday)) << "\" y1=\"" << bottom << "\" x2=\""
             << Number(x(monday)) << "\" y2=\"" << bottom + 4 << "\"/>\n";
-        if (week % labelEvery == 0 || monday == last)
+        bool lastWeek = week == weeksSpanned - 1;
+        bool crowdsTheLast = !lastWeek && weeksSpanned - 1 - week < labelEvery;
+        if ((week % labelEvery == 0 && !crowdsTheLast) || lastWeek)
             out << "<text class=\"week\" x=\"" << Number(x(monday)) << "\" y=\"" << bottom + 15
                 << "\" text-anchor=\"middle\">" << DateOfDay(monday).substr(5) << "</text>\n";
     }

@@ -1,6 +1,8 @@
 // Names compared and sorted through code page 437's case and base-letter tables.
 #include "report/student_names.h"
 
+#include <algorithm>
+
 #include "text/cp437.h"
 #include "text/cp437_case.h"
 #include "text/utf8.h"
@@ -58,9 +60,22 @@ bool NameHolds(const std::string& nameKey, const std::string& partKey) {
 std::string StudentSortKey(const std::string& utf8) {
     // Three levels, each after a byte below every letter: the base letters, the folded letters
     // (accents), the name as written (case). Base letters are ASCII or codes 80h-FFh, which sort
-    // after z; a character code page 437 lacks sorts after all of them by its bytes.
-    std::string base, folded;
+    // after z; a character code page 437 lacks sorts after all of them by its bytes. A number
+    // sorts by its value ("Student 2" before "Student 10"): its digits after their count.
+    std::string base, folded, digits;
+    auto endNumber = [&] {
+        if (digits.empty()) return;
+        base += char('0' + std::min<size_t>(digits.size(), 9));
+        base += digits;
+        digits.clear();
+    };
     EachCharacter(utf8, [&](int code, const std::string& bytes) {
+        if (code >= '0' && code <= '9') {
+            digits += char(code);
+            folded += char(code);
+            return;
+        }
+        endNumber();
         if (code < 0) {
             base += '\xFF' + bytes;
             folded += '\xFF' + bytes;
@@ -69,5 +84,6 @@ std::string StudentSortKey(const std::string& utf8) {
         base += char(Cp437BaseLetter(uint8_t(code)));
         folded += char(Cp437FoldedCase(uint8_t(code)));
     });
+    endNumber();
     return base + '\x01' + folded + '\x01' + utf8;
 }
