@@ -114,30 +114,41 @@ bool PassesFilters(const JournalRun& run, const ReportFilters& filters) {
     return true;
 }
 
+namespace {
+
+// True when the run's test or student has its totals, or there is room for one more.
+template <typename Totals>
+bool HasRoom(const std::string& spelled, const std::map<std::string, Totals>& byKey,
+             const std::unordered_map<std::string, Totals*>& bySpelling, size_t most,
+             std::string (*keyOf)(const std::string&)) {
+    return byKey.size() < most || bySpelling.count(spelled) > 0 || byKey.count(keyOf(spelled)) > 0;
+}
+
+// The totals a run's test or student adds to, found by the name as the run spells it (a hash),
+// else by its key (the folded name), made when new, and then remembered under the spelling too
+// (up to a bound, so that a journal of forged names keeps its memory).
+template <typename Totals>
+Totals& TotalsFor(const std::string& spelled, std::map<std::string, Totals>& byKey,
+                  std::unordered_map<std::string, Totals*>& bySpelling, size_t most,
+                  std::string (*keyOf)(const std::string&)) {
+    auto known = bySpelling.find(spelled);
+    if (known != bySpelling.end()) return *known->second;
+    Totals& totals = byKey[keyOf(spelled)];
+    if (bySpelling.size() < 4 * most) bySpelling.emplace(spelled, &totals);
+    return totals;
+}
+
+std::string UpperAsciiOf(const std::string& text) { return UpperAscii(text); }
+
+}  // namespace
+
 std::string ReportBuilder::AddRun(const JournalRun& run) {
-    auto spelledTest = testsAsSpelled_.find(run.test);
-    auto spelledStudent = studentsAsSpelled_.find(run.student);
-    TestTotals* testFound = spelledTest == testsAsSpelled_.end() ? nullptr : spelledTest->second;
-    StudentTotals* studentFound = spelledStudent == studentsAsSpelled_.end() ? nullptr : spelledStudent->second;
-    if (!testFound) {
-        std::string testKey = UpperAscii(run.test);
-        auto known = tests_.find(testKey);
-        if (known == tests_.end() && tests_.size() >= MostTests)
-            return "a test beyond the first " + std::to_string(MostTests) + " in the journal";
-        testFound = known != tests_.end() ? &known->second : &tests_[testKey];
-    }
-    if (!studentFound) {
-        std::string studentKey = StudentKey(run.student);
-        auto known = students_.find(studentKey);
-        if (known == students_.end() && students_.size() >= MostStudents)
-            return "a student beyond the first " + std::to_string(MostStudents) + " in the journal";
-        studentFound = known != students_.end() ? &known->second : &students_[studentKey];
-    }
-    // Spellings are remembered up to a bound, so a journal of forged names keeps its memory.
-    if (spelledTest == testsAsSpelled_.end() && testsAsSpelled_.size() < 4 * MostTests)
-        testsAsSpelled_.emplace(run.test, testFound);
-    if (spelledStudent == studentsAsSpelled_.end() && studentsAsSpelled_.size() < 4 * MostStudents)
-        studentsAsSpelled_.emplace(run.student, studentFound);
+    if (!HasRoom(run.test, tests_, testsAsSpelled_, MostTests, UpperAsciiOf))
+        return "a test beyond the first " + std::to_string(MostTests) + " in the journal";
+    if (!HasRoom(run.student, students_, studentsAsSpelled_, MostStudents, StudentKey))
+        return "a student beyond the first " + std::to_string(MostStudents) + " in the journal";
+    TestTotals* testFound = &TotalsFor(run.test, tests_, testsAsSpelled_, MostTests, UpperAsciiOf);
+    StudentTotals* studentFound = &TotalsFor(run.student, students_, studentsAsSpelled_, MostStudents, StudentKey);
     ++runs_;
 
     TestTotals& test = *testFound;
