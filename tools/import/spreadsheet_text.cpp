@@ -1,38 +1,68 @@
 #include "import/spreadsheet_text.h"
 
 #include <iconv.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
-// Converts with iconv from the named encoding into UTF-8; false, leaving the offset of the
-// first byte that does not convert, when the input is not in that encoding.
-bool Convert(const char* from, const std::string& input, std::string& output, size_t& badOffset) {
-    iconv_t converter = iconv_open("UTF-8", from);
-    if (converter == iconv_t(-1)) {
-        badOffset = 0;
-        return false;
+constexpr size_t PieceBytes = 65536;
+
+size_t MarkBytes(SpreadsheetEncoding encoding) {
+    switch (encoding) {
+        case SpreadsheetEncoding::Utf8WithMark: return 3;
+        case SpreadsheetEncoding::Utf16Le:
+        case SpreadsheetEncoding::Utf16Be: return 2;
+        default: return 0;  // Utf16LeUnmarked and Utf8Named have no mark
     }
-    output.clear();
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = input.size();
-    char buffer[16384];
-    bool converted = true;
-    while (inLeft > 0) {
-        char* out = buffer;
-        size_t outLeft = sizeof buffer;
-        size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-        output.append(buffer, size_t(out - buffer));
-        if (result == size_t(-1) && errno != E2BIG) {
-            converted = false;  // EILSEQ: not in this encoding; EINVAL: cut off in the middle
-            break;
-        }
-    }
-    iconv_close(converter);
-    badOffset = input.size() - inLeft;
-    return converted;
 }
+
+const char* IconvName(SpreadsheetEncoding encoding) {
+    switch (encoding) {
+        case SpreadsheetEncoding::Utf16Le:
+        case SpreadsheetEncoding::Utf16LeUnmarked: return "UTF-16LE";
+        case SpreadsheetEncoding::Utf16Be: return "UTF-16BE";
+        case SpreadsheetEncoding::Windows1252: return "WINDOWS-1252";
+        case SpreadsheetEncoding::Cp437: return "CP437";
+        default: return "UTF-8";
+    }
+}
+
+// What to say of the first byte (counted from 1, after the mark for a file that has one) that is
+// not in the encoding; Windows-1252 gives a character to every byte but five, so a file with one
+// of those, or one that began as UTF-8 (its mark), is damaged rather than in another encoding.
+std::string NotInEncoding(SpreadsheetEncoding encoding, size_t byte) {
+    if (encoding == SpreadsheetEncoding::Utf8Named || encoding == SpreadsheetEncoding::Utf16LeUnmarked)
+        return std::string("not ") + EncodingName(encoding) + " as --encoding says (byte " + std::to_string(byte) + ")";
+    if (encoding == SpreadsheetEncoding::Utf16Le || encoding == SpreadsheetEncoding::Utf16Be)
+        return std::string("the file begins as ") + EncodingName(encoding) + " but byte " + std::to_string(byte + 2) +
+               " is not (an odd length or a lone surrogate)";
+    return "neither UTF-8 nor Windows-1252 (byte " + std::to_string(byte) + "); save the sheet as \"CSV UTF-8\"";
+}
+
+}  // namespace
+
+SpreadsheetEncoding EncodingFromMark(const std::string& firstBytes) {
+    if (firstBytes.compare(0, 2, "\xFF\xFE") == 0) return SpreadsheetEncoding::Utf16Le;
+    if (firstBytes.compare(0, 2, "\xFE\xFF") == 0) return SpreadsheetEncoding::Utf16Be;
+    if (firstBytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return SpreadsheetEncoding::Utf8WithMark;
+    return SpreadsheetEncoding::Utf8;
+}
+
+const char* EncodingName(SpreadsheetEncoding encoding) {
+    switch (encoding) {
+        case SpreadsheetEncoding::Utf16Le:
+        case SpreadsheetEncoding::Utf16LeUnmarked: return "UTF-16 LE";
+        case SpreadsheetEncoding::Utf16Be: return "UTF-16 BE";
+        case SpreadsheetEncoding::Windows1252: return "Windows-1252";
+        case SpreadsheetEncoding::Cp437: return "code page 437";
+        default: return "UTF-8";
+    }
+}
+
+namespace {
 
 std::string Lower(std::string text) {
     for (char& c : text)
@@ -40,89 +70,101 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// True when the bytes read better as code page 437 than as Windows-1252: a sheet of words is
-// mostly letters, so the reading with more of them is the likelier. Code page 437's lines and
-// blocks (B0h-DFh) have no place in a test, so a byte among them decides for Windows-1252; so
-// does a tie. Its signs A1h-BFh (¡ ¢ £ ...) count against Windows-1252.
-bool ReadsBetterAsCp437(const std::string& bytes) {
-    long windows1252 = 0, cp437 = 0;
-    for (unsigned char b : bytes) {
-        if (b < 0x80) continue;
-        if (b >= 0xB0 && b <= 0xDF) return false;
-        windows1252 += (b >= 0xC0 && b != 0xD7 && b != 0xF7) || b == 0x8A || b == 0x8C || b == 0x8E || b == 0x9A ||
-                       b == 0x9C || b == 0x9E || b == 0x9F;
-        windows1252 -= b >= 0xA1 && b <= 0xBF && b != 0xAA && b != 0xBA;
-        cp437 += b <= 0x9A || (b >= 0xA0 && b <= 0xA5) || (b >= 0xE0 && b <= 0xEB) || b == 0xED || b == 0xEE;
-    }
-    return cp437 > windows1252;
-}
-
-// Reads the bytes in the encoding the teacher chose.
-bool ConvertChosen(const std::string& name, const std::string& bytes, std::string& utf8, std::string& encoding,
-                   std::string& error) {
-    size_t badOffset = 0;
-    std::string chosen = Lower(name);
-    auto startsWith = [&](const char* mark, size_t length) { return bytes.compare(0, length, mark, length) == 0; };
-    const char* from = "UTF-8";
-    std::string body = bytes;
-    if (chosen == "utf-8") {
-        encoding = "UTF-8";
-        if (startsWith("\xEF\xBB\xBF", 3)) body = bytes.substr(3);
-    } else if (chosen == "utf-16") {
-        bool big = startsWith("\xFE\xFF", 2);
-        encoding = big ? "UTF-16 BE" : "UTF-16 LE";  // little-endian, as Windows saves it, without a mark
-        from = big ? "UTF-16BE" : "UTF-16LE";
-        if (big || startsWith("\xFF\xFE", 2)) body = bytes.substr(2);
-    } else if (chosen == "windows-1252") {
-        encoding = "Windows-1252";
-        from = "WINDOWS-1252";
-    } else {
-        encoding = "code page 437";
-        from = "CP437";
-    }
-    if (Convert(from, body, utf8, badOffset)) return true;
-    error = "not " + encoding + " as --encoding says (byte " + std::to_string(badOffset + 1 + bytes.size() - body.size()) + ")";
-    return false;
-}
-
 }  // namespace
 
-bool SpreadsheetEncodingNamed(const std::string& name) {
+bool SpreadsheetEncodingNamed(const std::string& name, const std::string& firstBytes, SpreadsheetEncoding& encoding) {
     std::string lower = Lower(name);
-    return lower == "utf-8" || lower == "utf-16" || lower == "windows-1252" || lower == "cp437";
+    SpreadsheetEncoding marked = EncodingFromMark(firstBytes);
+    if (lower == "utf-8")
+        encoding = marked == SpreadsheetEncoding::Utf8WithMark ? marked : SpreadsheetEncoding::Utf8Named;
+    else if (lower == "utf-16")
+        encoding = marked == SpreadsheetEncoding::Utf16Le || marked == SpreadsheetEncoding::Utf16Be
+                       ? marked
+                       : SpreadsheetEncoding::Utf16LeUnmarked;  // little-endian, as Windows saves it
+    else if (lower == "windows-1252")
+        encoding = SpreadsheetEncoding::Windows1252;
+    else if (lower == "cp437")
+        encoding = SpreadsheetEncoding::Cp437;
+    else
+        return false;
+    return true;
 }
 
-bool SpreadsheetTextToUtf8(const std::string& bytes, std::string& utf8, std::string& encoding,
-                           std::string& error, const std::string& chosen) {
-    if (!chosen.empty()) return ConvertChosen(chosen, bytes, utf8, encoding, error);
-    size_t badOffset = 0;
-    auto startsWith = [&](const char* mark, size_t length) { return bytes.compare(0, length, mark, length) == 0; };
-    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
-        bool little = bytes[0] == '\xFF';
-        encoding = little ? "UTF-16 LE" : "UTF-16 BE";
-        if (Convert(little ? "UTF-16LE" : "UTF-16BE", bytes.substr(2), utf8, badOffset)) return true;
-        error = "the file begins as " + encoding + " but byte " + std::to_string(badOffset + 3) +
-                " is not (an odd length or a lone surrogate)";
-        return false;
+bool SpreadsheetEncodingNamed(const std::string& name) {
+    SpreadsheetEncoding unused;
+    return SpreadsheetEncodingNamed(name, "", unused);
+}
+
+SpreadsheetEncoding EightBitEncodingOf(int fd) {
+    static char piece[PieceBytes];
+    long windows1252 = 0, cp437 = 0;
+    off_t at = 0;
+    for (;;) {
+        ssize_t count = pread(fd, piece, sizeof piece, at);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        at += count;
+        for (ssize_t i = 0; i < count; ++i) {
+            unsigned char b = static_cast<unsigned char>(piece[i]);
+            if (b < 0x80) continue;
+            if (b >= 0xB0 && b <= 0xDF) return SpreadsheetEncoding::Windows1252;
+            // Letters of each reading; Windows-1252's punctuation 80h-9Fh (curly quotes, dashes, €)
+            // counts for it, as text from a word processor holds it, its signs A1h-BFh (¡ ¢ £ ...)
+            // against it.
+            windows1252 += (b >= 0xC0 && b != 0xD7 && b != 0xF7) || b <= 0x9F;
+            windows1252 -= b >= 0xA1 && b <= 0xBF && b != 0xAA && b != 0xBA;
+            // Code page 437's letters, ß among them; its Greek letters are a mathematician's signs.
+            cp437 += b <= 0x9A || (b >= 0xA0 && b <= 0xA5) || b == 0xE1;
+        }
     }
-    std::string body = startsWith("\xEF\xBB\xBF", 3) ? bytes.substr(3) : bytes;
-    if (Convert("UTF-8", body, utf8, badOffset)) {
-        encoding = "UTF-8";
-        return true;
+    return cp437 > windows1252 ? SpreadsheetEncoding::Cp437 : SpreadsheetEncoding::Windows1252;
+}
+
+TextReading ReadSpreadsheetText(int fd, SpreadsheetEncoding encoding,
+                                const std::function<bool(const char*, size_t)>& take, std::string& error) {
+    iconv_t converter = iconv_open("UTF-8", IconvName(encoding));
+    if (converter == iconv_t(-1)) {
+        error = std::string("cannot convert from ") + EncodingName(encoding) + ": " + std::strerror(errno);
+        return TextReading::Failed;
     }
-    // Windows-1252 gives a character to every byte but five; a file with one of those, or one
-    // that began as UTF-8 (its mark), is damaged rather than in another encoding. Code page
-    // 437 gives one to every byte: between the two the letters decide, and the guess is said.
-    if (body.size() == bytes.size() && ReadsBetterAsCp437(bytes) && Convert("CP437", bytes, utf8, badOffset)) {
-        encoding = "code page 437, a guess over Windows-1252 (--encoding windows-1252)";
-        return true;
+    // A character cut by the end of a piece waits at the front of `input` for the rest of it.
+    static char input[PieceBytes + 8];
+    static char output[4 * PieceBytes];
+    size_t waiting = 0;     // bytes of a cut character kept from the last piece
+    size_t converted = 0;   // bytes after the mark that went into text
+    off_t at = off_t(MarkBytes(encoding));
+    TextReading result = TextReading::Whole;
+    for (;;) {
+        ssize_t count = pread(fd, input + waiting, PieceBytes, at);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            error = std::strerror(errno);
+            result = TextReading::Failed;
+            break;
+        }
+        at += count;
+        char* in = input;
+        size_t inLeft = waiting + size_t(count);
+        if (inLeft == 0) break;
+        char* out = output;
+        size_t outLeft = sizeof output;
+        size_t done = iconv(converter, &in, &inLeft, &out, &outLeft);
+        bool cut = done == size_t(-1) && errno == EINVAL;
+        bool bad = done == size_t(-1) && !cut;  // EILSEQ; E2BIG cannot be with 4 bytes out for each in
+        converted += size_t(in - input);
+        if (out != output && !take(output, size_t(out - output))) {
+            result = TextReading::Stopped;
+            break;
+        }
+        // A character still cut at the end of the file is as wrong as a bad byte.
+        if (bad || (cut && count == 0)) {
+            result = encoding == SpreadsheetEncoding::Utf8 ? TextReading::NotUtf8 : TextReading::Failed;
+            error = NotInEncoding(encoding, converted + 1);
+            break;
+        }
+        std::memmove(input, in, inLeft);
+        waiting = inLeft;
     }
-    if (body.size() == bytes.size() && Convert("WINDOWS-1252", bytes, utf8, badOffset)) {
-        encoding = "Windows-1252, a guess over code page 437 (--encoding cp437)";
-        return true;
-    }
-    encoding.clear();
-    error = "neither UTF-8 nor Windows-1252 (byte " + std::to_string(badOffset + 1) +
-            "); save the sheet as \"CSV UTF-8\"";
-    return false;
+    iconv_close(converter);
+    return result;
 }
