@@ -13,7 +13,7 @@
 #include "commands.h"
 #include "import/spreadsheet_text.h"
 #include "report/journal_reading.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "formats/score_record.h"
 #include "text/code_page.h"
 

@@ -12,7 +12,7 @@
 
 #include "report/report_command.h"
 #include "common/code_page_text.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "report/report_output.h"
 #include "records/score_records.h"
 #include "posix/file_name_lookup.h"

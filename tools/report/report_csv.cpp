@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "common/csv_writing.h"
 #include "common/text_columns.h"
 #include "report/report_text.h"

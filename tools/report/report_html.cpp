@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "common/tool_files.h"
 #include "report/report_html_charts.h"
 #include "common/text_columns.h"

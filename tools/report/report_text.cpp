@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "common/text_columns.h"
 
 namespace {
