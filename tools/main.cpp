@@ -14,6 +14,7 @@
 #include "command_line/message_prefix.h"
 #include "command_line/plain_help.h"
 #include "commands.h"
+#include "import/spreadsheet_text.h"
 #include "text/printable_text.h"
 #include "formats/score_record.h"
 #include "report/journal_reading.h"
@@ -30,7 +31,7 @@ namespace {
 // arguments and options as the parser fills them in.
 struct CommandLine {
     CLI::App* make = nullptr;
-    std::string csvPath, outputPath, makeDelimiter;
+    std::string csvPath, outputPath, makeDelimiter, makeEncoding;
     char makeDelimiterChar = 0;  // 0: found from the file
 
     CLI::App* show = nullptr;
@@ -52,9 +53,11 @@ struct CommandLine {
 
     CLI::App* report = nullptr;
     ReportOptions reportOptions;
-    std::string since, until, reportDelimiter;
+    std::string since, until, reportDelimiter, table;
     bool reportCsv = false;
     CLI::Option* htmlOption = nullptr;
+    CLI::Option* sinceOption = nullptr;
+    CLI::Option* untilOption = nullptr;
 
     CLI::App* codePageCommand = nullptr;
     std::string codePageDirectory;
@@ -127,6 +130,13 @@ void AddMake(CLI::App& app, CommandLine& line) {
         ->add_option("--delimiter", line.makeDelimiter,
                      "The CSV's delimiter: , ; or tab (default: found from the header or the first row)")
         ->option_text("D");
+    line.make
+        ->add_option("--encoding", line.makeEncoding,
+                     "The CSV's encoding: utf-8, utf-16, windows-1252 or cp437 (default: found from its bytes)")
+        ->check([](const std::string& name) {
+            return SpreadsheetEncodingNamed(name) ? "" : "an encoding is utf-8, utf-16, windows-1252 or cp437";
+        })
+        ->option_text("E");
     AddCodePageOption(*line.make, line);
 }
 
@@ -196,19 +206,25 @@ void AddReport(CLI::App& app, CommandLine& line) {
         ->option_text("NAME");
     line.report->add_option("--student", report.filters.student, "Only students whose name holds this text")
         ->option_text("NAME");
-    line.report->add_option("--since", line.since, "Only runs on or after this date")->option_text("YYYY-MM-DD");
-    line.report->add_option("--until", line.until, "Only runs on or before this date")->option_text("YYYY-MM-DD");
+    line.sinceOption =
+        line.report->add_option("--since", line.since, "Only runs on or after this date")->option_text("YYYY-MM-DD");
+    line.untilOption =
+        line.report->add_option("--until", line.until, "Only runs on or before this date")->option_text("YYYY-MM-DD");
     CLI::Option* csvFlag =
         line.report->add_flag("--csv", line.reportCsv, "Write the tables as CSV for a spreadsheet (not with --html)");
     line.htmlOption = line.report
-                          ->add_option("--html", report.htmlPath,
+                          ->add_option("--html", report.output.htmlPath,
                                        "Write one self-contained HTML page with charts to FILE (not with --csv)")
                           ->option_text("FILE");
     csvFlag->excludes(line.htmlOption);
+    line.report
+        ->add_option("--table", line.table, "With --csv: the one table to write, " + ReportTableNames() + " (default runs)")
+        ->needs(csvFlag)
+        ->option_text("TABLE");
     line.report->add_option("--delimiter", line.reportDelimiter, "With --csv: , ; or tab (default ,)")
         ->needs(csvFlag)
         ->option_text("D");
-    line.report->add_flag("--decimal-comma", report.style.decimalComma, "With --csv: write 0,75 for 0.75")
+    line.report->add_flag("--decimal-comma", report.output.style.decimalComma, "With --csv: write 0,75 for 0.75")
         ->needs(csvFlag);
     AddCodePageOption(*line.report, line);
 }
@@ -233,11 +249,17 @@ bool UnknownCommand(CLI::App& app, const std::string& word) {
 void ReadOptionWords(CommandLine& line) {
     ReportOptions& report = line.reportOptions;
     if (line.make->parsed() && !line.makeDelimiter.empty()) line.makeDelimiterChar = DelimiterNamed(line.makeDelimiter);
-    if (!line.reportDelimiter.empty()) report.style.delimiter = DelimiterNamed(line.reportDelimiter);
-    if (!line.since.empty()) report.filters.sinceDay = DayNamed("--since", line.since), report.filters.hasSince = true;
-    if (!line.until.empty()) report.filters.untilDay = DayNamed("--until", line.until), report.filters.hasUntil = true;
-    if (line.reportCsv) report.output = ReportOutput::Csv;
-    if (*line.htmlOption) report.output = ReportOutput::Html;
+    if (!line.reportDelimiter.empty()) report.output.style.delimiter = DelimiterNamed(line.reportDelimiter);
+    if (!line.table.empty() && !ReportTableNamed(line.table, report.output.table))
+        throw CLI::ValidationError("--table", "a table is one of " + ReportTableNames());
+    // Given empty, a date would silently mean no filter at all.
+    if (*line.sinceOption) report.filters.sinceDay = DayNamed("--since", line.since), report.filters.hasSince = true;
+    if (*line.untilOption) report.filters.untilDay = DayNamed("--until", line.until), report.filters.hasUntil = true;
+    if (report.filters.hasSince && report.filters.hasUntil && report.filters.untilDay < report.filters.sinceDay)
+        throw CLI::ValidationError("--until", "the range ends before it starts: --until " + line.until +
+                                                  " is before --since " + line.since);
+    if (line.reportCsv) report.output.output = ReportOutput::Csv;
+    if (*line.htmlOption) report.output.output = ReportOutput::Html;
 }
 
 // CLI11's words for a command or an option's value left out, in the words of this tool's help;
@@ -304,7 +326,7 @@ bool ChooseTextsCodePage(const CommandLine& line, std::ostream& err) {
 // Runs the one command the command line chose; its exit code.
 int RunCommand(CommandLine& line, std::ostream& err) {
     if (line.make->parsed())
-        return MakeTest(line.csvPath, line.outputPath, std::cout, err, line.makeDelimiterChar);
+        return MakeTest(line.csvPath, line.outputPath, std::cout, err, line.makeDelimiterChar, line.makeEncoding);
     if (line.report->parsed()) return MakeReport(line.reportOptions, std::cout, err);
     if (line.show->parsed()) return ShowTest(line.testPath, std::cout, err);
     if (line.scores->parsed()) return ShowScores(line.logPath, line.asCsv, std::cout, err);
