@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MakeReport(options, text, textErr);
     if (HoldsControl(text.str(), "\n") || HoldsControl(textErr.str(), "\n"))
         FuzzCheckFailed("the report passed on a control character", text.str() + textErr.str());
-    options.output = ReportOutput::Csv;
+    options.output.output = ReportOutput::Csv;
     std::ostringstream csv, csvErr;
     MakeReport(options, csv, csvErr);
     if (HoldsControl(csvErr.str(), "\n")) FuzzCheckFailed("the report's messages passed on a control character");
