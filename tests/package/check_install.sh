@@ -20,7 +20,7 @@ outside=$(find "$stage" -mindepth 1 \( -type f -o -type l \) ! -path "$stage$pre
 for file in bin/quillora bin/quillora-tool \
             share/man/man1/quillora.1.gz share/man/man1/quillora-tool.1.gz \
             share/doc/quillora/README.md.gz share/doc/quillora/copyright \
-            share/doc/quillora/csv-format.md share/doc/quillora/changelog.gz; do
+            share/doc/quillora/csv-format.md.gz share/doc/quillora/changelog.gz; do
   [ -f "$stage$prefix/$file" ] || fail "not installed: $prefix/$file"
 done
 for name in ADVANCED COMMON LOANWORD SCIENCE cp866/RUSSIAN cp852/POLISH cp737/GREEK; do

@@ -114,7 +114,8 @@ TEST_F(StreamMemoryFixture, AWholeCsvOrOneLongLineIsMadeWithFlatMemory) {
     } cases[] = {
         {"rows.csv", items, empty, "", 0, ""},
         {"line.csv", "", "q", ",a,b,c,d,1\n", 1,
-         "line.csv:1: the question has " + std::to_string(Size) + " characters; at most 74 fit\nLINE.TST not written: 1 problem\n"},
+         "quillora-tool: line.csv:1: the question has " + std::to_string(Size) +
+             " characters; at most 74 fit\nquillora-tool: LINE.TST not written: 1 problem\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
