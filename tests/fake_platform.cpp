@@ -33,6 +33,7 @@ uint16_t CursorShape;
 std::vector<FakeTone> Tones;
 bool ToneSounding;
 std::vector<FakePortWrite> PortWrites;
+std::vector<FakeProgress> ProgressReports;
 std::string ConsoleOutput;
 bool RecordingScreens;
 std::vector<FakeShownScreen> ShownScreens;
@@ -83,6 +84,7 @@ void FakeReset() {
     Tones.clear();
     ToneSounding = false;
     PortWrites.clear();
+    ProgressReports.clear();
     ConsoleOutput.clear();
     RecordingScreens = false;
     ShownScreens.clear();
@@ -131,6 +133,7 @@ void FakeSetAccountName(const std::string& name) { AccountName = name; }
 long FakeNow() { return VirtualNow; }
 const std::vector<FakeTone>& FakeTones() { return Tones; }
 const std::vector<FakePortWrite>& FakePortWrites() { return PortWrites; }
+const std::vector<FakeProgress>& FakeProgressReports() { return ProgressReports; }
 int FakeTextMode() { return TextModeSet; }
 const std::string& FakeConsoleOutput() { return ConsoleOutput; }
 
@@ -195,6 +198,15 @@ void SetTextMode(int mode) {
 
 uint8_t PortIn(uint16_t) { return 0x09; }  // always inside a retrace interval
 void PortOut(uint16_t port, uint8_t value) { PortWrites.push_back({port, value}); }
+
+void ReportProgress(const uint8_t* name, int nameLength, const uint8_t* test, int testLength, int asked, int count,
+                    int right) {
+    auto text = [](const uint8_t* bytes, int length) {
+        while (length > 0 && bytes[length - 1] == ' ') --length;
+        return std::string(reinterpret_cast<const char*>(bytes), size_t(length));
+    };
+    ProgressReports.push_back({text(name, nameLength), text(test, testLength), asked, count, right});
+}
 
 void SetTextBackground(int colour) { ConsoleAttribute = uint8_t((ConsoleAttribute & 0x0F) | ((colour & 7) << 4)); }
 
