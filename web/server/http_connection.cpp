@@ -1,9 +1,13 @@
 #include "http_connection.h"
 
+#include <array>
 #include <boost/beast/websocket.hpp>
+#include <functional>
 
 #include "origin_check.h"
 #include "request_route.h"
+#include "teacher_desk.h"
+#include "teacher_tests.h"
 #include "teacher_log.h"
 #include "tty_session.h"
 
@@ -49,13 +53,15 @@ HttpConnection::~HttpConnection() { --server_.openHttpConnections; }
 void HttpConnection::ReadRequest() {
     parser_.emplace();
     parser_->header_limit(MaxHeaderBytes);
-    parser_->body_limit(MaxBodyBytes);
+    // The teacher's uploads are the only large bodies; the header says where a request goes,
+    // and the limit is narrowed for the rest once it has come.
+    parser_->body_limit(MaxUploadBytes + MaxBodyBytes);
     // The whole request must come within the limit, so a client that sends nothing, or one
     // byte now and then, loses its connection.
     stream_.expires_after(server_.settings.handshakeLimit);
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        if (error == http::error::header_limit || error == http::error::body_limit ||
-            error == http::error::buffer_overflow) {
+    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (error == http::error::body_limit) return self->SendTooLarge();
+        if (error == http::error::header_limit || error == http::error::buffer_overflow) {
             auto response = std::make_shared<Response>(http::status::request_header_fields_too_large, 11);
             AddCommonHeaders(*response);
             response->set(http::field::content_type, "text/plain; charset=utf-8");
@@ -69,7 +75,54 @@ void HttpConnection::ReadRequest() {
             self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
             return;
         }
+        Route route = RouteRequest(self->parser_->get().target(), self->server_.settings.classCode);
+        std::size_t limit = route.kind == RouteKind::Teacher ? MaxUploadBytes + 64 * 1024 : MaxBodyBytes;
+        auto length = self->parser_->content_length();
+        if (length && *length > limit) return self->SendTooLarge();
+        self->parser_->body_limit(limit);
+        self->ReadBody();
+    });
+}
+
+void HttpConnection::ReadBody() {
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (error == http::error::body_limit || error == http::error::buffer_overflow) return self->SendTooLarge();
+        if (error) {
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+            return;
+        }
         self->HandleRequest(self->parser_->release());
+    });
+}
+
+// 413, then whatever the client still sends is read and dropped until it stops or the time is
+// up: closing at once would reset the connection and lose the answer on the way.
+void HttpConnection::SendTooLarge() {
+    auto response = std::make_shared<Response>(http::status::payload_too_large, 11);
+    AddCommonHeaders(*response);
+    response->set(http::field::content_type, "text/plain; charset=utf-8");
+    response->body() = "The request is too large: an upload takes at most " +
+                       std::to_string(MaxUploadBytes / (1024 * 1024)) + " MiB.\n";
+    response->keep_alive(false);
+    response->prepare_payload();
+    stream_.expires_after(server_.settings.handshakeLimit);
+    http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+        if (error) return;
+        beast::error_code ignored;
+        self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+        auto drain = std::make_shared<std::array<char, 16 * 1024>>();
+        auto readMore = std::make_shared<std::function<void()>>();
+        *readMore = [self, drain, readMore] {
+            self->stream_.async_read_some(boost::asio::buffer(*drain), [self, drain, readMore](beast::error_code readError, std::size_t) {
+                if (readError) {
+                    *readMore = nullptr;  // lets go of the cycle
+                    return;
+                }
+                (*readMore)();
+            });
+        };
+        (*readMore)();
     });
 }
 
@@ -78,6 +131,7 @@ void HttpConnection::HandleRequest(Request request) {
     if (route.kind == RouteKind::WrongCode)
         return SendText(request, http::status::forbidden, WrongCodePage, "text/html; charset=utf-8");
     if (route.kind == RouteKind::NotFound) return SendText(request, http::status::not_found, "Not found.\n");
+    if (route.kind == RouteKind::Teacher) return AnswerTeacher(std::move(request), route.fileName);
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return SendText(request, http::status::method_not_allowed, "Only GET is served here.\n");
 
@@ -110,6 +164,27 @@ void HttpConnection::HandleRequest(Request request) {
     if (request.method() == http::verb::head) response->content_length(file.body.size());
     else {
         response->body() = file.body;
+        response->prepare_payload();
+    }
+    Send(response);
+}
+
+void HttpConnection::AnswerTeacher(Request request, const std::string& rest) {
+    TeacherReply reply = server_.teacher->Handle(request, rest, address_);
+    if (reply.eventStream) {
+        stream_.expires_never();
+        server_.teacher->live.AddViewer(std::move(stream_));
+        return;
+    }
+    auto response = std::make_shared<Response>(reply.status, request.version());
+    AddCommonHeaders(*response);
+    response->set(http::field::content_type, reply.contentType);
+    for (const auto& [name, value] : reply.headers) response->set(name, value);
+    response->keep_alive(request.keep_alive());
+    if (request.method() == http::verb::head) {
+        response->content_length(reply.body.size());
+    } else {
+        response->body() = std::move(reply.body);
         response->prepare_payload();
     }
     Send(response);

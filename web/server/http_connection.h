@@ -23,6 +23,9 @@ private:
     using Response = boost::beast::http::response<boost::beast::http::string_body>;
 
     void ReadRequest();
+    void ReadBody();
+    void SendTooLarge();
+    void AnswerTeacher(Request request, const std::string& rest);
     void HandleRequest(Request request);
     void Send(std::shared_ptr<Response> response);
     void SendText(const Request& request, boost::beast::http::status status, const std::string& text,

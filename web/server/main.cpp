@@ -15,6 +15,9 @@
 #include "class_server.h"
 #include "listen_address.h"
 #include "qr_terminal.h"
+#include "teacher_desk.h"
+#include "teacher_key.h"
+#include "teacher_tests.h"
 
 #ifndef QUILLORA_VERSION
 #error "the build gives the project's version as QUILLORA_VERSION"
@@ -63,6 +66,12 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.1, 300.0));
     app.add_option("--program", programPath, "The program to run (default: quillora beside this server)");
     app.add_option("--web-root", webRootText, "The folder of the page's files (default: found beside this server)");
+    std::string teacherKeyFile;
+    bool forwardedProto = false;
+    app.add_option("--teacher-key-file", teacherKeyFile,
+                   "Also write the teacher's page address, with its key, to this file (mode 0600)");
+    app.add_flag("--forwarded-proto", forwardedProto,
+                 "Trust X-Forwarded-Proto from a reverse proxy: \"https\" there makes the teacher's cookie Secure");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -94,27 +103,54 @@ int main(int argc, char** argv) {
     if (!loadError.empty()) return Fail(loadError);
     settings.classCode = NewClassCode();
     if (settings.classCode.empty()) return Fail("cannot read the system's random source");
+    TeacherSettings teacherSettings;
+    teacherSettings.key = NewTeacherKey(settings.classCode);
+    if (teacherSettings.key.empty()) return Fail("cannot read the system's random source");
+    teacherSettings.honourForwardedProto = forwardedProto;
+    loadError = LoadTeacherFiles(webRoot, teacherSettings.files);
+    if (!loadError.empty()) return Fail(loadError);
+    teacherSettings.workDirectory = MakeWorkDirectory();
+    if (teacherSettings.workDirectory.empty()) return Fail("cannot make a private working directory under TMPDIR");
+    struct WorkDirectoryRemoval {
+        std::string path;
+        ~WorkDirectoryRemoval() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } workDirectoryRemoval{teacherSettings.workDirectory};
 
     // A browser that goes away mid-write must cost an error code, not the server.
     signal(SIGPIPE, SIG_IGN);
     boost::asio::io_context io;
     ServerContext context(io, std::move(settings));
     ClassServer server(context);
+    TeacherDesk teacher(context, std::move(teacherSettings));
+    context.teacher = &teacher;
     std::string listenError = server.Listen(listen);
     if (!listenError.empty()) return Fail("cannot listen on " + listenText + ": " + listenError);
 
     std::string address = "http://" + AddressHostFor(listen.host) + ":" + std::to_string(server.Port()) + "/" +
                           context.settings.classCode + "/";
+    std::string teacherAddress = address + "teacher/?key=" + teacher.Key();
+    if (!teacherKeyFile.empty()) {
+        std::string keyError = WriteTeacherKeyFile(teacherKeyFile, "Teacher's page: " + teacherAddress + "\n");
+        if (!keyError.empty()) return Fail("cannot write the teacher's key file " + teacherKeyFile + ": " + keyError);
+    }
     std::printf("Class address: %s\n", address.c_str());
     std::fputs(QrCodeAsText(address).c_str(), stdout);
+    std::printf("Teacher's page: %s\n", teacherAddress.c_str());
     std::printf("Class directory: %s\nStop the class with Ctrl-C.\n", context.settings.classDirectory.c_str());
     std::fflush(stdout);
 
     boost::asio::signal_set stopSignals(io, SIGINT, SIGTERM);
     stopSignals.async_wait([&](const boost::system::error_code& error, int) {
-        if (!error) server.Stop();
+        if (error) return;
+        teacher.live.Stop();
+        server.Stop();
     });
+    teacher.live.Start();
     server.AcceptConnections();
     io.run();
+    teacher.live.Stop();
     return 0;
 }

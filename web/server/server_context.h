@@ -3,6 +3,7 @@
 // session count, the child reaper and the sessions that run.
 #include <boost/asio/io_context.hpp>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "page_files.h"
 #include "session_limits.h"
 
+class TeacherDesk;
 class TtySession;
 
 struct ServerSettings {
@@ -46,4 +48,9 @@ struct ServerContext {
     int openHttpConnections = 0;  // connections not (yet) sessions: each is bounded in time
     std::map<unsigned long, std::weak_ptr<TtySession>> liveSessions;  // by session number
     bool stopping = false;
+    TeacherDesk* teacher = nullptr;  // the teacher's page; set by main    // Called when a session starts, ends or reports its progress: the teacher's live view.
+    std::function<void()> sessionsChanged;
+    void SessionsChanged() {
+        if (sessionsChanged) sessionsChanged();
+    }
 };
