@@ -110,8 +110,12 @@ bool ListTests(const std::string& classDirectory, std::vector<TestListing>& test
     std::vector<std::string> checked = LinesOf(CheckText(classDirectory));
     for (TestListing& test : tests) {
         std::string prefix = (fs::path(classDirectory) / test.fileName).string() + ": ";
-        for (const std::string& line : checked)
-            if (line.compare(0, prefix.size(), prefix) == 0) test.findings.push_back(line.substr(prefix.size()));
+        for (const std::string& line : checked) {
+            if (line.compare(0, prefix.size(), prefix) != 0) continue;
+            // A sound test gets one line, its item count; every other line is a fault.
+            std::string said = line.substr(prefix.size());
+            if (said != std::to_string(test.items) + (test.items == 1 ? " item" : " items")) test.findings.push_back(said);
+        }
     }
     return true;
 }

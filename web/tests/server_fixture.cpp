@@ -160,16 +160,21 @@ std::string HttpAnswer::header(const std::string& name) const {
 }
 
 HttpAnswer HttpRequest(unsigned short port, const std::string& target,
-                       std::vector<std::pair<std::string, std::string>> headers, http::verb method) {
+                       std::vector<std::pair<std::string, std::string>> headers, http::verb method,
+                       const std::string& body) {
     boost::asio::io_context io;
     beast::tcp_stream stream(io);
     HttpAnswer answer;
     http::request<http::string_body> request{method, target, 11};
     request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
     for (auto& [name, value] : headers) request.set(name, value);
+    if (!body.empty() || method == http::verb::post) {
+        request.body() = body;
+        request.prepare_payload();
+    }
     http::response<http::string_body> response;
     beast::flat_buffer buffer;
-    stream.expires_after(5s);
+    stream.expires_after(body.size() > (1 << 20) ? 30s : 5s);
     stream.async_connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), [&](beast::error_code error) {
         if (error) return;
         http::async_write(stream, request, [&](beast::error_code writeError, std::size_t) {

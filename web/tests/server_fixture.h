@@ -72,10 +72,11 @@ struct HttpAnswer {
     boost::beast::http::fields fields;
 };
 
-// One GET (or the given method) with extra header lines; status 0 when no answer came.
+// One GET (or the given method, with a body) with extra header lines; status 0 when no answer
+// came.
 HttpAnswer HttpRequest(unsigned short port, const std::string& target,
                        std::vector<std::pair<std::string, std::string>> headers = {},
-                       boost::beast::http::verb method = boost::beast::http::verb::get);
+                       boost::beast::http::verb method = boost::beast::http::verb::get, const std::string& body = "");
 
 class TtyClient {
 public:
