@@ -151,6 +151,9 @@ TeacherReply TeacherDesk::Handle(const Request& request, std::string_view rest, 
         return Message(http::status::not_found, "Not here", "The teacher's page has no such form.");
     }();
     reply.headers.emplace_back("Content-Security-Policy", TeacherContentPolicy);
+    // "no-referrer" would make the browser send "Origin: null" with the forms, and the Origin
+    // check needs the page's own; the address of the page holds no secret after the redirect.
+    reply.headers.emplace_back("Referrer-Policy", "same-origin");
     return reply;
 }
 

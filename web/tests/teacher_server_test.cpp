@@ -390,6 +390,20 @@ TEST_F(TeacherPageTest, TheTeacherFollowsAStudentWhoNeverSeesTheReports) {
         runShown = mainPage().find("<td>PAIR</td><td>1 of 2</td><td>50.00</td>") != std::string::npos;
     }
     EXPECT_TRUE(runShown) << "the journal's line on the page";
+
+    // The report as report --html writes it, under the filter form; the dates as report takes them.
+    HttpAnswer report = HttpRequest(server.port, Base() + "report?test=pair&since=2000-01-01", {{"Cookie", cookie}});
+    EXPECT_EQ(report.status, 200);
+    EXPECT_NE(report.body.find("<svg"), std::string::npos);
+    EXPECT_NE(report.body.find("name=\"since\" type=\"date\" value=\"2000-01-01\""), std::string::npos);
+    EXPECT_NE(report.body.find("Zo &lt;b&gt;Ek&lt;/b&gt;"), std::string::npos);
+    HttpAnswer badDate = HttpRequest(server.port, Base() + "report?since=21.12.2026", {{"Cookie", cookie}});
+    EXPECT_EQ(badDate.status, 404);
+    EXPECT_NE(badDate.body.find("not a date"), std::string::npos);
+    HttpAnswer scores = HttpRequest(server.port, Base() + "scores.csv", {{"Cookie", cookie}});
+    EXPECT_EQ(scores.status, 200);
+    EXPECT_NE(scores.body.find("Zo <b>Ek</b>"), std::string::npos) << scores.body;
+    EXPECT_EQ(scores.header("Content-Disposition"), "attachment; filename=\"scores.csv\"");
     EXPECT_EQ(student.output.find("\033]7702"), std::string::npos) << "a progress report reached the browser";
     EXPECT_EQ(student.output.find("7702;"), std::string::npos);
     EXPECT_NE(student.output.find("\033]7701;"), std::string::npos) << "the tones still go through";

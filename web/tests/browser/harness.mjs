@@ -145,3 +145,17 @@ export async function waitUntil(predicate, timeoutMs, what) {
   }
   throw new Error(`timed out waiting for ${what}`);
 }
+
+// The sockets the page opens, and the binary frames from the server in the order the browser
+// received them.
+export async function recordTerminalTraffic(page) {
+  const frames = [];
+  const sockets = [];
+  const devtools = await page.createCDPSession();
+  await devtools.send('Network.enable');
+  devtools.on('Network.webSocketCreated', ({ url }) => sockets.push(url));
+  devtools.on('Network.webSocketFrameReceived', ({ response }) => {
+    if (response.opcode === 2) frames.push(Buffer.from(response.payloadData, 'base64'));
+  });
+  return { frames, sockets };
+}

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   Paths, makeClassDirectory, startServer, launchBrowser, readScreen, waitForText, typeKeys,
-  processExists, waitUntil,
+  processExists, waitUntil, recordTerminalTraffic,
 } from './harness.mjs';
 
 // The items of a test file, as the teacher's tool shows them back: CSV rows (quoted fields
@@ -31,20 +31,6 @@ function readTestItems(testFile) {
     rows.push(fields);
   }
   return rows.slice(1);  // the header row
-}
-
-// The sockets the page opens, and the binary frames from the server in the order the browser
-// received them.
-async function recordTerminalTraffic(page) {
-  const frames = [];
-  const sockets = [];
-  const devtools = await page.createCDPSession();
-  await devtools.send('Network.enable');
-  devtools.on('Network.webSocketCreated', ({ url }) => sockets.push(url));
-  devtools.on('Network.webSocketFrameReceived', ({ response }) => {
-    if (response.opcode === 2) frames.push(Buffer.from(response.payloadData, 'base64'));
-  });
-  return { frames, sockets };
 }
 
 // The screen libvterm draws from the same bytes.
