@@ -85,6 +85,7 @@ web: build
 # 50 students at once taking a 20-item test through quillora-web: a benchmark, never in check.
 bench-web: build
 	$(BUILD)/web/bench/web_load_run 50
+	$(BUILD)/web/bench/web_load_run 50 --live
 
 # Measurements for a person to read, never pass or fail (see README, Performance): the program
 # against a pty echo, the report over a large journal, 50 students through quillora-web.

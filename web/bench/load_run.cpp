@@ -1,7 +1,9 @@
 // The load run of quillora-web: many students at once, each taking a 20-item test over the
 // WebSocket with the real program, read back through libvterm as a browser would draw it.
 // Reports the wall time, the server's peak RSS and CPU time, the programs' CPU time, and
-// checks that every record reached the score log whole. A benchmark: numbers, not a pass mark.
+// checks that every record reached the score log whole. With --live a teacher's page watches
+// the whole run on its live view (the event stream), so the cost of the view shows in the
+// server's figures. A benchmark: numbers, not a pass mark.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,11 +13,14 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -178,6 +183,85 @@ private:
     std::vector<std::shared_ptr<std::string>> pending_;
 };
 
+// The teacher's page on its live view: the key exchanged for the cookie, then the event stream
+// read to the end, its events counted.
+class LiveViewer : public std::enable_shared_from_this<LiveViewer> {
+public:
+    LiveViewer(asio::io_context& io, unsigned short port, std::string code, std::string key)
+        : login_(io), stream_(io), port_(port), code_(std::move(code)), key_(std::move(key)) {}
+
+    void Start() {
+        auto self = shared_from_this();
+        Connect(login_, [self] {
+            self->request_ = {beast::http::verb::get, "/" + self->code_ + "/teacher/?key=" + self->key_, 11};
+            self->request_.set(beast::http::field::host, "127.0.0.1:" + std::to_string(self->port_));
+            beast::http::async_write(self->login_, self->request_, [self](beast::error_code error, std::size_t) {
+                if (error) return self->Fail("login: " + error.message());
+                beast::http::async_read(self->login_, self->buffer_, self->response_, [self](beast::error_code readError, std::size_t) {
+                    if (readError) return self->Fail("login: " + readError.message());
+                    std::string cookie(self->response_[beast::http::field::set_cookie]);
+                    if (cookie.empty()) return self->Fail("login: no cookie");
+                    self->cookie_ = cookie.substr(0, cookie.find(';'));
+                    beast::error_code ignored;
+                    self->login_.socket().close(ignored);
+                    self->OpenEvents();
+                });
+            });
+        });
+    }
+
+    long events = 0;
+    long long bytes = 0;
+    std::string failure;
+
+private:
+    template <typename Then>
+    void Connect(beast::tcp_stream& stream, Then then) {
+        stream.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_),
+                              [self = shared_from_this(), then](beast::error_code error) {
+                                  if (error) return self->Fail("connect: " + error.message());
+                                  then();
+                              });
+    }
+
+    void OpenEvents() {
+        auto self = shared_from_this();
+        Connect(self->stream_, [self] {
+            self->text_ = "GET /" + self->code_ + "/teacher/live HTTP/1.1\r\nHost: 127.0.0.1:" +
+                          std::to_string(self->port_) + "\r\nCookie: " + self->cookie_ + "\r\n\r\n";
+            asio::async_write(self->stream_, asio::buffer(self->text_), [self](beast::error_code error, std::size_t) {
+                if (error) return self->Fail("events: " + error.message());
+                self->ReadEvents();
+            });
+        });
+    }
+
+    void ReadEvents() {
+        auto self = shared_from_this();
+        stream_.async_read_some(asio::buffer(chunk_), [self](beast::error_code error, std::size_t count) {
+            if (error) return;  // the server stopping ends the stream
+            self->bytes += static_cast<long long>(count);
+            self->seen_.append(self->chunk_.data(), count);
+            for (std::size_t at; (at = self->seen_.find("\n\n")) != std::string::npos; self->seen_.erase(0, at + 2))
+                if (self->seen_.compare(0, 6, "data: ") == 0 || self->seen_.find("\ndata: ") < at) ++self->events;
+            self->ReadEvents();
+        });
+    }
+
+    void Fail(const std::string& why) {
+        if (failure.empty()) failure = "the teacher's page: " + why;
+    }
+
+    beast::tcp_stream login_;
+    beast::tcp_stream stream_;
+    unsigned short port_;
+    std::string code_, key_, cookie_, text_, seen_;
+    beast::flat_buffer buffer_;
+    beast::http::request<beast::http::empty_body> request_;
+    beast::http::response<beast::http::string_body> response_;
+    std::array<char, 16 * 1024> chunk_{};
+};
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -209,9 +293,14 @@ std::string StatusField(pid_t pid, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int sessions = argc > 1 ? std::atoi(argv[1]) : 50;
+    int sessions = 50;
+    bool live = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--live") == 0) live = true;
+        else sessions = std::atoi(argv[i]);
+    }
     if (sessions < 1 || sessions > 500) {
-        std::cerr << "usage: web_load_run [SESSIONS (1-500, default 50)]\n";
+        std::cerr << "usage: web_load_run [SESSIONS (1-500, default 50)] [--live]\n";
         return 2;
     }
     std::string classPattern = (fs::temp_directory_path() / "quillora-web-load-XXXXXX").string();
@@ -245,11 +334,13 @@ int main(int argc, char** argv) {
     FILE* serverOutput = fdopen(out[0], "r");
     char line[4096];
     std::smatch match;
-    std::string address;
+    std::string address, teacherKey;
     while (std::fgets(line, sizeof line, serverOutput)) {
         std::string text = line;
-        if (text.rfind("Class address: ", 0) == 0) {
-            address = text;
+        if (text.rfind("Class address: ", 0) == 0) address = text;
+        if (text.rfind("Teacher's page: ", 0) == 0) {
+            std::size_t key = text.find("?key=");
+            if (key != std::string::npos) teacherKey = text.substr(key + 5, text.find_first_of("\r\n", key) - key - 5);
             break;
         }
     }
@@ -262,12 +353,29 @@ int main(int argc, char** argv) {
 
     asio::io_context io;
     std::vector<std::shared_ptr<Student>> students;
+    std::shared_ptr<LiveViewer> viewer;
+    if (live) {
+        viewer = std::make_shared<LiveViewer>(io, port, code, teacherKey);
+        viewer->Start();
+    }
     auto started = std::chrono::steady_clock::now();
     for (int number = 1; number <= sessions; ++number) {
         students.push_back(std::make_shared<Student>(io, number, port, code));
         students.back()->Start();
     }
-    io.run_for(std::chrono::minutes(3));
+    // Until every student is done (the viewer's stream would keep the loop going), or 3 minutes.
+    asio::steady_timer watch(io);
+    std::function<void()> checkDone = [&] {
+        watch.expires_after(std::chrono::milliseconds(100));
+        watch.async_wait([&](beast::error_code) {
+            bool allDone = true;
+            for (auto& student : students) allDone = allDone && (student->finished || !student->failure.empty());
+            if (allDone || std::chrono::steady_clock::now() - started > std::chrono::minutes(3)) io.stop();
+            else checkDone();
+        });
+    };
+    checkDone();
+    io.run();
     double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     // Let the server collect the last programs before its counters are read.
@@ -305,6 +413,10 @@ int main(int argc, char** argv) {
                 static_cast<int>(names.size()), log.size() == std::size_t(ScoreRecordBytes) * sessions ? "no stray bytes" : "STRAY BYTES");
     std::printf("server: peak RSS %s, CPU %.2f s; the programs together: CPU %.2f s\n", peakRss.c_str(),
                 serverTicks / tick, programTicks / tick);
+    if (viewer) {
+        if (!viewer->failure.empty()) std::cerr << viewer->failure << "\n";
+        std::printf("live view: %ld events, %lld bytes\n", viewer->events, viewer->bytes);
+    }
     fs::remove_all(classDir);
     return finished == sessions && whole == sessions && static_cast<int>(names.size()) == sessions ? 0 : 1;
 }

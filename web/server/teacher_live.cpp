@@ -115,7 +115,7 @@ std::string JsonString(const std::string& text) {
 }
 
 TeacherLive::TeacherLive(ServerContext& server)
-    : server_(server), journalTimer_(server.io), sendTimer_(server.io),
+    : server_(server), journalTimer_(server.io), sendTimer_(server.io), refreshTimer_(server.io),
       journalPath_((std::filesystem::path(server.settings.classDirectory) / JournalName).string()) {}
 
 TeacherLive::~TeacherLive() { Stop(); }
@@ -124,6 +124,7 @@ void TeacherLive::Start() {
     server_.sessionsChanged = [this] { Changed(); };
     ReadNewJournalLines();
     WatchJournal();
+    Refresh();
 }
 
 void TeacherLive::Stop() {
@@ -132,6 +133,7 @@ void TeacherLive::Stop() {
     server_.sessionsChanged = nullptr;
     journalTimer_.cancel();
     sendTimer_.cancel();
+    refreshTimer_.cancel();
     for (auto& viewer : viewers_) viewer->Close();
     viewers_.clear();
 }
@@ -223,14 +225,16 @@ void TeacherLive::SendToViewers() {
     if (viewers_.empty()) return;
     std::string event = "data: " + SnapshotJson() + "\n\n";
     for (auto& viewer : viewers_) viewer->Send(event);
+}
+
+void TeacherLive::Refresh() {
     // Even with nothing new, the times since the last key move on, and a page that has gone is
     // found by the write that fails.
-    sendPending_ = true;
-    sendTimer_.expires_after(RefreshEvery);
-    sendTimer_.async_wait([this](beast::error_code error) {
-        sendPending_ = false;
+    refreshTimer_.expires_after(RefreshEvery);
+    refreshTimer_.async_wait([this](beast::error_code error) {
         if (error || stopped_) return;
-        SendToViewers();
+        if (!sendPending_) SendToViewers();
+        Refresh();
     });
 }
 

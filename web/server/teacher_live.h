@@ -45,10 +45,12 @@ private:
     void WatchJournal();
     void ReadNewJournalLines();
     void SendToViewers();
+    void Refresh();
 
     ServerContext& server_;
     boost::asio::steady_timer journalTimer_;
     boost::asio::steady_timer sendTimer_;
+    boost::asio::steady_timer refreshTimer_;
     bool sendPending_ = false;
     bool stopped_ = false;
     std::string journalPath_;
