@@ -109,7 +109,7 @@ TeacherReply TeacherDesk::Handle(const Request& request, std::string_view rest, 
         }
         if (get) {
             if (path.empty()) return MainPage(*session);
-            if (path == "live") {
+            if (path == "live" && request.method() == http::verb::get) {
                 TeacherReply events;
                 events.eventStream = true;
                 return events;
