@@ -2,7 +2,7 @@
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
             libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time passwd util-linux \
             clang libclang-rt-14-dev gzip dpkg-dev file lintian groff-base man-db \
-            libboost-dev libqrencode-dev fonts-dejavu-core nodejs
+            libboost-dev libqrencode-dev fonts-dejavu-core fontconfig nodejs
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 # The sanitizer build uses clang, so that every check sees both compilers.
@@ -18,7 +18,7 @@ PREFIX ?= /usr/local
 # read-only relocations bound at start).
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 
-.PHONY: all deps npm build asan fuzz-build fuzz check unit e2e web bench bench-web demo install package check-package clean
+.PHONY: all deps npm build asan fuzz-build fuzz check unit e2e web bench bench-web demo demo-classes demo-cp866 demo-cp852 demo-cp737 install package check-package clean
 
 all: build
 
@@ -94,11 +94,24 @@ bench: build
 	bench/report_journal.sh $(BUILD)/quillora-tool
 	$(BUILD)/web/bench/web_load_run 50
 
-demo: build
-	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
+# The sample tests in a class of code page 437; beside it a class of 866 with the Russian test,
+# one of 852 with the Polish and one of 737 with the Greek, which `make demo-cp866` and so on start.
+demo: build demo-classes
+	cd $(BUILD)/demo && ../quillora
+
+demo-classes:
+	rm -rf $(BUILD)/demo $(BUILD)/demo-cp* && mkdir -p $(BUILD)/demo
 	cp $(BUILD)/examples/*.TST $(BUILD)/demo/
 	$(BUILD)/quillora-tool new-log $(BUILD)/demo/QUARB.SCR
-	cd $(BUILD)/demo && ../quillora
+	for page in 866 852 737; do \
+	  mkdir -p $(BUILD)/demo-cp$$page && cp $(BUILD)/examples/cp$$page/*.TST $(BUILD)/demo-cp$$page/ && \
+	  $(BUILD)/quillora-tool codepage $(BUILD)/demo-cp$$page $$page > /dev/null && \
+	  $(BUILD)/quillora-tool new-log $(BUILD)/demo-cp$$page/QUARB.SCR || exit 1; \
+	done
+	@echo "Also: make demo-cp866 (RUSSIAN), demo-cp852 (POLISH), demo-cp737 (GREEK): classes of those code pages"
+
+demo-cp866 demo-cp852 demo-cp737: build demo-classes
+	cd $(BUILD)/$@ && ../quillora
 
 install: deps npm
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_WERROR=$(WERROR) \

@@ -3,14 +3,15 @@
 // of exactly the bytes that encode it; a control code (0-31, 127) comes only from a single
 // ASCII byte, the key itself, never from a character beyond ASCII; a character beyond ASCII
 // gives the code whose glyph it is; an extended key is 0 and a scan code.
-// Input: byte 0 chooses whether FEh introduces a function key (its value from the next byte).
+// Input: bit 0 of byte 0 chooses whether FEh introduces a function key (its value from the next
+// byte), bit 1 a class of code page 866 instead of 437.
 #include <cstdint>
 #include <string>
 
 #include "fuzz_support.h"
 #include "terminal/key_map.h"
 #include "terminal/ncurses_wide.h"
-#include "text/cp437.h"
+#include "text/class_code_page.h"
 #include "text/utf8.h"
 
 namespace {
@@ -24,7 +25,7 @@ void CheckKey(bool functionKey, uint32_t value, int count, const uint8_t bytes[2
     uint8_t code = bytes[0];
     bool control = code < 32 || code == 127;
     if (control && value >= 128) FuzzCheckFailed("a character beyond ASCII gave a control code");
-    if (value >= 128 && Cp437ToUnicode(code) != char32_t(value)) FuzzCheckFailed("a character gave another's code");
+    if (value >= 128 && ClassCharacter(code) != char32_t(value)) FuzzCheckFailed("a character gave another's code");
     if (value < 128 && value != 127 && code != value) FuzzCheckFailed("an ASCII key changed its code");
 }
 
@@ -33,6 +34,10 @@ void CheckKey(bool functionKey, uint32_t value, int count, const uint8_t bytes[2
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     bool functionKeys = (data[0] & 1) != 0;
+    static CodePageTable cyrillic;
+    static bool built = BuildCodePageTable(866, cyrillic);
+    if (!built) FuzzCheckFailed("code page 866 cannot be built");
+    ClassCodePage = (data[0] & 2) != 0 ? cyrillic : CodePageTable{};
     Utf8Input input{};
     std::string pending;  // the bytes of the character being put together
     for (size_t i = 1; i < size; ++i) {

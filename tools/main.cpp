@@ -4,13 +4,16 @@
 // Exit codes: 0 done, 1 a problem with a file or its contents, 2 a usage error.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "class/class_code_page.h"
 #include "commands.h"
 #include "report/journal_reading.h"
 #include "common/printable_text.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -26,6 +29,19 @@ std::int64_t DayNamed(const std::string& option, const std::string& date) {
     if (!DayOfDate(date, day)) throw CLI::ValidationError(option, "a date is written YYYY-MM-DD, e.g. 2026-12-21");
     return day;
 }
+
+// A --codepage must name one of the listed pages.
+const CLI::Validator ListedCodePage(
+    [](std::string& text) {
+        int number = 0;
+        if (!ParseCodePageText(text.data(), int(text.size()), number) || FindCodePage(number) == nullptr)
+            return std::string("a code page is one of ") + ListedCodePageText;
+        return std::string();
+    },
+    "PAGE");
+
+// The directory a file lies in, the class directory whose code page its texts are in.
+std::string DirectoryOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 // A first word that is no option and names no subcommand: CLI11 alone would only say that a
 // subcommand is required, without naming the word it did not know.
@@ -71,16 +87,23 @@ int main(int argc, char** argv) {
     std::string makeDelimiter;
     make->add_option("--delimiter", makeDelimiter,
                      "The CSV's delimiter: , ; or tab (default: found from the header or the first row)");
+    // The code page the texts are read and written in: the class's unless named.
+    int codePage = 0;
+    const char* codePageHelp = "The code page of the test's texts, for a file outside a class directory "
+                               "(default: the class directory's, from its QUARB.CP, else 437)";
+    make->add_option("--codepage", codePage, codePageHelp)->check(ListedCodePage);
 
     std::string testPath;
     CLI::App* show = app.add_subcommand("show", "Write a test file back as CSV, with its header row.");
     show->add_option("test", testPath, "The .TST file")->required();
+    show->add_option("--codepage", codePage, codePageHelp)->check(ListedCodePage);
 
     std::string logPath = "QUARB.SCR";
     bool asCsv = false;
     CLI::App* scores = app.add_subcommand("scores", "Show the score log: student, test, kind and percentage.");
     scores->add_option("log", logPath, "The score log, or the directory that holds it (default: QUARB.SCR)");
     scores->add_flag("--csv", asCsv, "Write CSV instead of an aligned table");
+    scores->add_option("--codepage", codePage, codePageHelp)->check(ListedCodePage);
 
     std::string newLogPath = "QUARB.SCR";
     CLI::App* newLog = app.add_subcommand("new-log", "Create an empty score log, which turns score logging on; "
@@ -94,6 +117,18 @@ int main(int argc, char** argv) {
                                                          "with an empty score log and journal the group may append to.");
     newClass->add_option("directory", classDirectory, "The class directory, made if missing")->required();
     newClass->add_option("--group", className, "The class's group (default: the directory's own)");
+    newClass->add_option("--codepage", codePage,
+                         std::string("The class's code page, kept in QUARB.CP: ") + ListedCodePageText +
+                             " (default: none written, which is 437)")
+        ->check(ListedCodePage);
+
+    std::string codePageDirectory;
+    int newCodePage = 0;
+    CLI::App* codePageCommand = app.add_subcommand(
+        "codepage", "Show the class directory's code page, or set it: the page its tests and names are read in.");
+    codePageCommand->add_option("directory", codePageDirectory, "The class directory (default: the current one)");
+    codePageCommand->add_option("page", newCodePage, std::string("The page to set: ") + ListedCodePageText)
+        ->check(ListedCodePage);
 
     std::string checkDirectory;
     CLI::App* check = app.add_subcommand("check", "Is this class directory ready? Tests, score log and journal, "
@@ -118,6 +153,7 @@ int main(int argc, char** argv) {
     reportCommand->add_option("--delimiter", delimiter, "With --csv: , ; or tab (default ,)")->needs(csvFlag);
     reportCommand->add_flag("--decimal-comma", report.style.decimalComma, "With --csv: write 0,75 for 0.75")
         ->needs(csvFlag);
+    reportCommand->add_option("--codepage", codePage, codePageHelp)->check(ListedCodePage);
 
     if (argc > 1 && UnknownCommand(app, argv[1])) {
         std::cerr << "quillora-tool: unknown command '" << argv[1] << "'; see quillora-tool --help\n";
@@ -140,6 +176,15 @@ int main(int argc, char** argv) {
         return OutputWritten() ? status : 1;
     }
 
+    // A command reads its files' texts in the code page of the class directory they lie in
+    // (check reads and reports the class's page itself).
+    bool readsTexts = make->parsed() || show->parsed() || scores->parsed() || reportCommand->parsed();
+    std::string textsDirectory = make->parsed()     ? DirectoryOf(outputPath.empty() ? csvPath : outputPath)
+                                 : show->parsed()   ? DirectoryOf(testPath)
+                                 : scores->parsed() ? DirectoryOf(ScoreLogPath(logPath))
+                                                    : report.directory;
+    if (readsTexts && !SelectCodePage(codePage, textsDirectory, std::cerr)) return 1;
+
     int status = 0;
     if (make->parsed())
         status = MakeTest(csvPath, outputPath, std::cout, std::cerr, makeDelimiterChar);
@@ -151,7 +196,8 @@ int main(int argc, char** argv) {
     if (show->parsed()) status = ShowTest(testPath, std::cout, std::cerr);
     if (scores->parsed()) status = ShowScores(logPath, asCsv, std::cout, std::cerr);
     if (newLog->parsed()) status = CreateScoreLog(newLogPath, !noJournal, std::cout, std::cerr);
-    if (newClass->parsed()) status = CreateClass(classDirectory, className, std::cout, std::cerr);
+    if (newClass->parsed()) status = CreateClass(classDirectory, className, std::cout, std::cerr, codePage);
+    if (codePageCommand->parsed()) status = ShowOrSetCodePage(codePageDirectory, newCodePage, std::cout, std::cerr);
     if (check->parsed()) status = CheckClass(checkDirectory, std::cout, std::cerr);
     return OutputWritten() ? status : 1;
 }

@@ -35,6 +35,7 @@ constexpr CatalogueEntry MessageCatalogue[] = {
     {176, "Maximum entries -- 20 words already;"},
     {177, "Scores reset"},
     {180, "Poor score indicates you should review Learn section"},
+    {182, "A word of the name mixes two alphabets; type it again"},
     {240, "Write error"},
     {241, "Directory full"},
     {255, "File disappeared"},

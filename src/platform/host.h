@@ -21,3 +21,9 @@ long SteadyMilliseconds();
 // does not go in whole is taken back, so the file is left as it was: 101 (or the code of the
 // failure) then; 0 when the line is in.
 void AppendTextLine(RecordFile& file, const char* bytes, int length);
+
+// Reads a small text file of the current directory, its name looked up ignoring case as the
+// record files' are, into bytes; returns 0 with length set, 2 when no such file can be found
+// (the directory cannot be listed, too), 5 for a directory, a device, a file of more than room
+// bytes or one that may not be read, or the DOS code of another failure.
+int ReadSmallTextFile(const char* name, char* bytes, int room, int& length);

@@ -18,6 +18,8 @@ constexpr char HelpText[] =
     "directory that holds the tests (*.TST files): Open chooses a test, Test runs it,\n"
     "Exit leaves. Each finished test is added to the score log QUARB.SCR in that\n"
     "directory, once a teacher has created it with \"quillora-tool new-log\".\n"
+    "Tests and names are read in the class's code page, 437 unless the directory's\n"
+    "QUARB.CP names another (\"quillora-tool codepage\").\n"
     "\n"
     "Keys: the hot letters O, T and E, or the arrows and Enter, on the menu bar; Esc\n"
     "closes a pull-down or gives up choosing a test; 1 to 4 answer an item; Ctrl-C\n"

@@ -1,6 +1,6 @@
 #include "terminal/key_map.h"
 
-#include "text/cp437.h"
+#include "text/class_code_page.h"
 #include "terminal/ncurses_wide.h"
 
 namespace {
@@ -67,10 +67,10 @@ int PcKeyBytes(bool functionKey, uint32_t value, uint8_t bytes[2]) {
         return 1;
     }
     uint8_t code = 0;
-    if (!UnicodeToCp437(char32_t(value), code)) return 0;
-    // A character beyond ASCII whose code page 437 code is a control (a typed or pasted "♥" is
-    // 3, "←" 27, "♪" 13, "⌂" 127) would act as Ctrl-C, Esc, Enter or Backspace: only the keys
-    // themselves give control codes, so such a character is dropped like any unknown key.
+    if (!ClassCodeOf(char32_t(value), code)) return 0;
+    // A character beyond ASCII whose code is a control (a typed or pasted "♥" is 3, "←" 27,
+    // "♪" 13, "⌂" 127, in every page) would act as Ctrl-C, Esc, Enter or Backspace: only the
+    // keys themselves give control codes, so such a character is dropped like any unknown key.
     if (value >= 128 && (code < 32 || code == 127)) return 0;
     bytes[0] = code;
     return 1;

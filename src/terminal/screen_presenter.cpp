@@ -18,6 +18,7 @@
 #include "terminal/terminal_restore.h"
 #include "terminal/terminal_wait.h"
 #include "terminal/text_console.h"
+#include "text/class_code_page.h"
 #include "text/cp437.h"
 
 namespace {
@@ -73,13 +74,18 @@ void ReadWindowSize() {
     OriginColumn = Columns > ScreenColumns ? (Columns - ScreenColumns) / 2 : 0;
 }
 
+// Each code as the class's code page shows it. Without Unicode, the stand-in of code page 437's
+// code for the same character: the frames, which lie at the same codes in every page, and the
+// letters both pages share keep theirs; a letter only the class's page has is a "?".
 CellGlyph GlyphOf(uint8_t code, bool unicodeGlyphs) {
     CellGlyph glyph = {{0}, 0, false};
     if (unicodeGlyphs) {
-        glyph.length = Cp437ToUtf8(code, glyph.bytes);
+        glyph.length = ClassCharacterUtf8(code, glyph.bytes);
         return glyph;
     }
-    FallbackGlyph standIn = FallbackGlyphOf(code);
+    uint8_t cp437Code = 0;
+    FallbackGlyph standIn = UnicodeToCp437(ClassCharacter(code), cp437Code) ? FallbackGlyphOf(cp437Code)
+                                                                             : FallbackGlyph{'?', false};
     char character = standIn.character;
     if (standIn.alternateSet) {
         char alternate = AlternateSetCharacter(character);

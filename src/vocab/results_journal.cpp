@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "text/cp437.h"
+#include "text/class_code_page.h"
 #include "vocab/score_log.h"
 #include "vocab/student_name.h"
 #include "vocab/test_chooser.h"
@@ -54,14 +54,14 @@ void PutField(const char* utf8, int count) {
     if (quoted) PutByte('"');
 }
 
-// A code page 437 text as a UTF-8 field, blanks at both ends trimmed.
-void PutCp437Field(const uint8_t* text, int length) {
+// A text of the class's code page as a UTF-8 field, blanks at both ends trimmed.
+void PutPageField(const uint8_t* text, int length) {
     int first = 0, end = length;
     while (first < end && text[first] == ' ') ++first;
     while (end > first && text[end - 1] == ' ') --end;
     char utf8[3 * 255];
     int count = 0;
-    for (int i = first; i < end; ++i) count += Cp437ToUtf8(text[i], utf8 + count);
+    for (int i = first; i < end; ++i) count += ClassCharacterUtf8(text[i], utf8 + count);
     PutField(utf8, count);
 }
 
@@ -84,17 +84,17 @@ void MakeJournalLine() {
     GetAccountName(account, sizeof account);
     PutField(account, int(std::strlen(account)));
     PutByte(',');
-    PutCp437Field(FullName.text, FullName.length);
+    PutPageField(FullName.text, FullName.length);
     PutByte(',');
-    PutCp437Field(TestName.text, TestName.length);
+    PutPageField(TestName.text, TestName.length);
     PutByte(',');
     PutNumber(AskedCount);
     PutByte(',');
     PutNumber(RightCount);
     PutByte(',');
-    PutCp437Field(PercentText.text, PercentText.length);
+    PutPageField(PercentText.text, PercentText.length);
     PutByte(',');
-    PutCp437Field(RatingText.text, RatingText.length);
+    PutPageField(RatingText.text, RatingText.length);
     PutByte(',');
     PutBytes(reinterpret_cast<const char*>(AnswerDigits.text), AnswerDigits.length);
     PutByte(',');

@@ -23,7 +23,7 @@ for file in bin/quillora bin/quillora-tool \
             share/doc/quillora/csv-format.md share/doc/quillora/changelog.gz; do
   [ -f "$stage$prefix/$file" ] || fail "not installed: $prefix/$file"
 done
-for name in ADVANCED COMMON LOANWORD SCIENCE; do
+for name in ADVANCED COMMON LOANWORD SCIENCE cp866/RUSSIAN cp852/POLISH cp737/GREEK; do
   for extension in TST csv; do
     [ -f "$stage$prefix/share/quillora/examples/$name.$extension" ] ||
       fail "sample test not installed: $prefix/share/quillora/examples/$name.$extension"

@@ -1,10 +1,12 @@
 // What the terminal's key reader returns, turned into the PC's key bytes.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "terminal/key_map.h"
 #include "terminal/ncurses_wide.h"
+#include "text/class_code_page.h"
 
 namespace {
 
@@ -70,6 +72,28 @@ TEST(KeyMap, TerminalKeysGiveThePcBytes) {
         std::vector<int> got(bytes, bytes + (count > 0 ? count : 0));
         EXPECT_EQ(got, c.bytes);
     }
+}
+
+// In a class of another code page a typed character is that page's code, where it has one.
+TEST(KeyMap, CharactersAreTheCodesOfTheClasssPage) {
+    struct PageKey {
+        int page;
+        char32_t character;
+        std::vector<int> bytes;
+    };
+    const PageKey cases[] = {
+        {866, U'Ж', {0x86}},  {866, U'я', {0xEF}}, {866, U'ё', {0xF1}}, {866, U'═', {0xCD}},
+        {866, U'é', {}},      {866, U'a', {'a'}},   {866, U'♥', {}},    {852, U'ł', {0x88}},
+        {852, U'Ż', {0xBD}},  {852, U'Ж', {}},      {737, U'Ω', {0x97}}, {1125, U'Ґ', {0xF2}},
+    };
+    for (const PageKey& c : cases) {
+        SCOPED_TRACE(std::to_string(c.page) + " U+" + std::to_string(unsigned(c.character)));
+        ASSERT_TRUE(BuildCodePageTable(c.page, ClassCodePage));
+        uint8_t bytes[2] = {0xEE, 0xEE};
+        int count = PcKeyBytes(false, c.character, bytes);
+        EXPECT_EQ(std::vector<int>(bytes, bytes + (count > 0 ? count : 0)), c.bytes);
+    }
+    ClassCodePage = CodePageTable{};
 }
 
 // A function key's code must not be taken for a character of the same number, nor the reverse.

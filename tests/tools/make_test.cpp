@@ -174,7 +174,8 @@ const Rejection Rejections[] = {
     // Bytes that are not UTF-8 (an overlong slash, a lone surrogate) are read as Windows-1252,
     // whose characters here code page 437 lacks.
     {"q,\xC0\xAF,b,c,d,1\nq,a,\xED\xA0\x80,c,d,1\n", "",
-     "l.csv:1: choice 1 holds characters that code page 437 lacks: \"À\" (U+00C0), \"¯\" (U+00AF)\n"
+     "l.csv:1: choice 1 holds characters that code page 437 lacks: \"À\" (U+00C0), \"¯\" (U+00AF); code page "
+     "850 holds them\n"
      "l.csv:2: choice 2 holds a character that code page 437 lacks: \"€\" (U+20AC)\n"},
     {"q,a,b,c,d,5\nq,a,b,c,d,0\nq,a,b,c,d,\nq,a,b,c,d,1.0\nq,a,b,c,d,one\n", "",
      "l.csv:1: the answer is \"5\"; it must be 1, 2, 3 or 4\n"

@@ -11,6 +11,7 @@
 #include "screen_state.h"
 #include "platform/console.h"
 #include "test_support.h"
+#include "text/class_code_page.h"
 #include "vocab/student_name.h"
 
 namespace {
@@ -106,6 +107,25 @@ TEST_F(StudentNameTest, EscAndEmptyEnterStartTheFieldAgain) {
     EXPECT_EQ(Cells(12, 12, 40), std::string(40, ' '));
     EXPECT_EQ(CellAttribute(12, 12), 0x4F);
     EXPECT_EQ(CursorColumn(), 12);
+}
+
+TEST_F(StudentNameTest, TheClasssCodePageAddsItsLettersAndRefusesAWordOfTwoAlphabets) {
+    // Code page 437: nothing above "z", accented letters and Greek ones included.
+    const std::string highCodes = "\x86\xE9\xC9\xFC\x82";  // Ж щ ╔ № В in code page 866
+    EXPECT_EQ(Ask(Typed("Ann " + highCodes)), "Ann " + std::string(36, ' '));
+
+    ASSERT_TRUE(BuildCodePageTable(866, ClassCodePage));
+    FakeReset();
+    EXPECT_EQ(Ask(Typed("Ann " + highCodes)), "Ann \x86\xE9\x82" + std::string(33, ' ')) << "letters, not ╔ or №";
+
+    // "Иvan": Cyrillic and Latin in one word; the message stands until Esc, then the field starts
+    // again. Two words of two alphabets are a name.
+    FakeReset();
+    std::vector<int> keys = Typed("\x88van");
+    keys.push_back(Esc);
+    for (int key : Typed("Ivan \x88\xA2\xA0\xAD")) keys.push_back(key);
+    EXPECT_EQ(Ask(keys), "Ivan \x88\xA2\xA0\xAD" + std::string(31, ' '));
+    ClassCodePage = CodePageTable{};
 }
 
 TEST_F(StudentNameTest, BoxClosesAndTheClockIsDrawn) {

@@ -1,5 +1,5 @@
-// quillora-tool check: is this class directory ready? Every test with its item count and its
-// damage, the score log and the journal present, whole and appendable by the directory's group,
+// quillora-tool check: is this class directory ready? Its code page, every test with its item
+// count, its damage and any text of another code page, the score log and the journal present, whole and appendable by the directory's group,
 // and records of the log without a journal line. One line per finding, with what to do.
 #include <fcntl.h>
 #include <grp.h>
@@ -15,13 +15,16 @@
 #include <map>
 #include <vector>
 
+#include "class/class_code_page.h"
 #include "class/class_files.h"
 #include "commands.h"
+#include "common/code_page_text.h"
 #include "common/printable_text.h"
 #include "posix/file_name_lookup.h"
 #include "records/test_names.h"
 #include "records/test_records.h"
 #include "common/tool_files.h"
+#include "text/code_page.h"
 #include "vocab/score_record.h"
 
 namespace {
@@ -48,6 +51,20 @@ bool EndsWithTst(const std::string& name) {
 }
 
 
+// A test made for another code page than the class's shows its letters as this page's: boxes
+// and signs amid the words, or words of two alphabets. True when the item shows it.
+bool ForeignTextFinding(CheckFindings& report, const std::string& path, const TestItem& item, long record) {
+    const CountedString<QuestionRoom>& question = item.Question;
+    std::string found = FirstForeignText(question.text, question.length);
+    for (int j = 0; j < 4 && found.empty(); ++j) found = FirstForeignText(item.Choices[j].text, item.Choices[j].length);
+    if (found.empty()) return false;
+    std::string page = CodePageLabel(ToolCodePage().number);
+    report.Finding(path, "record " + std::to_string(record) + " holds " + found + " in " + page +
+                             ": the test was made for another code page; make it again from its CSV in this "
+                             "class (quillora-tool make), or set the class's page (quillora-tool codepage)");
+    return true;
+}
+
 void CheckTest(CheckFindings& report, const fs::path& directory, const std::string& name) {
     std::string path = (directory / name).string();
     struct stat status {};
@@ -60,6 +77,7 @@ void CheckTest(CheckFindings& report, const fs::path& directory, const std::stri
     long records = long(status.st_size / TestItemBytes);
     long tail = long(status.st_size % TestItemBytes);
     bool sound = true;
+    bool foreign = false;  // named once per test: the first item tells the teacher enough
     // Only what the program reads: its first 50 records.
     for (long i = 0; i < std::min<long>(records, MaxTestItems); ++i) {
         TestItem item{};
@@ -69,6 +87,7 @@ void CheckTest(CheckFindings& report, const fs::path& directory, const std::stri
             break;
         }
         std::string fault = RecordProblem(item);
+        if (fault.empty() && !foreign) foreign = ForeignTextFinding(report, path, item, i + 1);
         if (!fault.empty()) {
             report.Finding(path, "record " + std::to_string(i + 1) + ": " + fault +
                                      "; the program shows it cut to the field: make the test again from its CSV");
@@ -76,6 +95,7 @@ void CheckTest(CheckFindings& report, const fs::path& directory, const std::stri
         }
     }
     close(fd);
+    sound = sound && !foreign;
     if (tail != 0) {
         report.Finding(path, "record " + std::to_string(records + 1) + " is incomplete (" + std::to_string(tail) +
                                  " of 181 bytes), so the program refuses the test: make it again from its CSV");
@@ -211,6 +231,23 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
     if ((dirStatus.st_mode & 0050) != 0050)
         report.Finding(directory.string(), "students of the group " + GroupName(group) +
                                                " cannot list it: chmod 2775 " + directory.string());
+
+    // The class's code page first: the tests are read in it.
+    int codePage = 437;
+    std::string problem, path;
+    if (!ReadClassCodePage(directory.string(), codePage, problem)) {
+        out << problem << "\n";
+        ++report.findings;
+    } else if (FindFileIgnoringCase((directory / CodePageFileName).c_str(), path) == 0) {
+        struct stat status {};
+        // A student's program that cannot read the file does not start at all.
+        if (stat(path.c_str(), &status) == 0 && (status.st_mode & 0044) == 0 && status.st_uid != 0)
+            report.Finding(path, "students cannot read it, so the program does not start for them: chmod 644 " + path);
+        else
+            out << Printable(path) << ": " << CodePageLabel(codePage)
+                << "; the tests and the students' names are read in it\n";
+    }
+    UseToolCodePage(codePage);
 
     // The tests, in name order, and names that stand for each other because the program
     // looks them up ignoring case.

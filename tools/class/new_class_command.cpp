@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "class/class_code_page.h"
 #include "class/class_files.h"
 #include "commands.h"
+#include "text/code_page.h"
 #include "vocab/score_record.h"
 
 namespace {
@@ -42,9 +44,14 @@ std::string ShellWord(const std::string& text) {
 
 }  // namespace
 
-int CreateClass(const std::string& directory, const std::string& groupName, std::ostream& out, std::ostream& err) {
+int CreateClass(const std::string& directory, const std::string& groupName, std::ostream& out, std::ostream& err,
+                int codePage) {
     gid_t group = gid_t(-1);
     std::string error;
+    if (codePage != 0 && FindCodePage(codePage) == nullptr) {
+        err << "quillora-tool: code page " << codePage << " is not one of " << ListedCodePageText << "\n";
+        return 1;
+    }
     if (!groupName.empty() && !FindGroup(groupName, group, error)) {
         err << groupName << ": " << error << "; make the group first (groupadd) and add the students to it\n";
         return 1;
@@ -90,12 +97,17 @@ int CreateClass(const std::string& directory, const std::string& groupName, std:
             status_ = 1;
         }
     }
+    if (status_ == 0 && codePage != 0 && !WriteClassCodePage(directory, codePage, error)) {
+        err << (where / CodePageFileName).string() << ": cannot write it: " << error << "\n";
+        status_ = 1;
+    }
     if (status_ != 0) return status_;
 
     std::error_code ignored;
     std::filesystem::path absolute = std::filesystem::absolute(where, ignored);
     out << directory << ": class directory for the group " << GroupName(group)
-        << ", mode 2775, with the score log and the journal (0664); put the .TST tests in it\n";
+        << ", mode 2775, with the score log and the journal (0664)"
+        << (codePage != 0 ? ", in " + CodePageLabel(codePage) : std::string()) << "; put the .TST tests in it\n";
     out << "Students type:\n";
     out << "  cd " << ShellWord(absolute.lexically_normal().string()) << "\n";
     out << "  quillora\n";

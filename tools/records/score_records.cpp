@@ -1,12 +1,12 @@
 #include "records/score_records.h"
 
-#include "common/cp437_text.h"
+#include "common/code_page_text.h"
 
 namespace {
 
 template <int N>
 std::string TextOf(const CountedString<N>& text) {
-    return Cp437ToText(text.text, text.length);
+    return PageBytesToText(text.text, text.length);
 }
 
 template <int N>

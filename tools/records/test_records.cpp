@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/cp437_text.h"
+#include "common/code_page_text.h"
 
 const std::vector<std::string> TestCsvHeader = {"question", "choice1", "choice2", "choice3", "choice4", "answer"};
 
@@ -25,39 +25,43 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// "a character that code page 437 lacks: "€" (U+20AC)", or the plural with every one of them.
-std::string Listed(const std::vector<std::string>& missing) {
-    std::string list = missing.size() == 1 ? "a character that code page 437 lacks: "
-                                           : "characters that code page 437 lacks: ";
-    for (size_t i = 0; i < missing.size(); ++i) list += (i > 0 ? ", " : "") + missing[i];
+// "a character that code page 437 lacks: "Ж" (U+0416); code page 866 holds it", or the plural
+// with every one of them; the page is named where one of the list holds them all.
+std::string Listed(const TextFault& fault) {
+    std::string page = "code page " + std::to_string(ToolCodePage().number);
+    bool one = fault.missing.size() == 1;
+    std::string list = one ? "a character that " + page + " lacks: " : "characters that " + page + " lacks: ";
+    for (size_t i = 0; i < fault.missing.size(); ++i) list += (i > 0 ? ", " : "") + fault.missing[i];
+    int holding = CodePageHolding(fault.missingCharacters);
+    if (holding != 0) list += "; code page " + std::to_string(holding) + (one ? " holds it" : " holds them");
     return list;
 }
 
 // Converts one text field into a counted string of N characters; false with a problem.
 template <int N>
 bool StoreField(const std::string& utf8, const char* name, CountedString<N>& to, std::vector<std::string>& problems) {
-    std::string cp437;
+    std::string bytes;
     TextFault fault;
-    if (!Utf8ToCp437(utf8, cp437, fault)) {
+    if (!Utf8ToPageBytes(utf8, bytes, fault)) {
         if (fault.notUtf8)
             problems.push_back(std::string(name) + " is not UTF-8 text; save the CSV as UTF-8");
         else
-            problems.push_back(std::string(name) + " holds " + Listed(fault.missing));
+            problems.push_back(std::string(name) + " holds " + Listed(fault));
         return false;
     }
-    if (cp437.size() > size_t(N)) {
-        problems.push_back(std::string(name) + " has " + std::to_string(cp437.size()) + " characters; at most " +
+    if (bytes.size() > size_t(N)) {
+        problems.push_back(std::string(name) + " has " + std::to_string(bytes.size()) + " characters; at most " +
                            std::to_string(N) + " fit");
         return false;
     }
-    std::memcpy(to.text, cp437.data(), cp437.size());
-    to.length = uint8_t(cp437.size());
+    std::memcpy(to.text, bytes.data(), bytes.size());
+    to.length = uint8_t(bytes.size());
     return true;
 }
 
 template <int N>
 std::string TextOf(const CountedString<N>& text) {
-    return Cp437ToText(text.text, text.length);
+    return PageBytesToText(text.text, text.length);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What the browser tests share: a class directory with the sample tests, a quillora-web server
-// on a free port, Debian's chromium driven by puppeteer-core, and the screen read back from
-// xterm.js's own buffer.
-import { spawn } from 'node:child_process';
+// on a free port, Debian's chromium driven by puppeteer-core, the screen read back from
+// xterm.js's own buffer, and the terminal's bytes as the page got them, read by libvterm too.
+import { execFileSync, spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -158,4 +158,11 @@ export async function recordTerminalTraffic(page) {
     if (response.opcode === 2) frames.push(Buffer.from(response.payloadData, 'base64'));
   });
   return { frames, sockets };
+}
+
+// The screen libvterm draws from the same bytes, which it leaves in dir.
+export function referenceScreen(frames, dir) {
+  const file = path.join(dir, 'terminal-bytes');
+  fs.writeFileSync(file, Buffer.concat(frames));
+  return execFileSync(Paths.vtermScreen, [file], { encoding: 'utf8' }).split('\n').slice(0, 25);
 }

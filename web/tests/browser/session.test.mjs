@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   Paths, makeClassDirectory, startServer, launchBrowser, readScreen, waitForText, typeKeys,
-  processExists, waitUntil, recordTerminalTraffic,
+  processExists, waitUntil, recordTerminalTraffic, referenceScreen,
 } from './harness.mjs';
 
 // The items of a test file, as the teacher's tool shows them back: CSV rows (quoted fields
@@ -31,13 +31,6 @@ function readTestItems(testFile) {
     rows.push(fields);
   }
   return rows.slice(1);  // the header row
-}
-
-// The screen libvterm draws from the same bytes.
-function referenceScreen(frames, dir) {
-  const file = path.join(dir, 'terminal-bytes');
-  fs.writeFileSync(file, Buffer.concat(frames));
-  return execFileSync(Paths.vtermScreen, [file], { encoding: 'utf8' }).split('\n').slice(0, 25);
 }
 
 // 80 x 25 always, as large as the window allows: inside it, and filling its width or height.

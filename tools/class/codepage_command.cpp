@@ -1,0 +1,31 @@
+// quillora-tool codepage: shows or sets the code page of a class directory.
+#include "class/class_code_page.h"
+#include "commands.h"
+#include "common/printable_text.h"
+#include "text/code_page.h"
+
+int ShowOrSetCodePage(const std::string& directory, int number, std::ostream& out, std::ostream& err) {
+    std::string where = Printable(directory.empty() ? "." : directory);
+    if (number == 0) {
+        int current = 437;
+        std::string problem;
+        if (!ReadClassCodePage(directory, current, problem)) {
+            err << problem << "\n";
+            return 1;
+        }
+        out << where << ": " << CodePageLabel(current) << "\n";
+        return 0;
+    }
+    if (FindCodePage(number) == nullptr) {
+        err << "quillora-tool: code page " << number << " is not one of " << ListedCodePageText << "\n";
+        return 1;
+    }
+    std::string error;
+    if (!WriteClassCodePage(directory, number, error)) {
+        err << where << "/" << CodePageFileName << ": cannot write it: " << error << "\n";
+        return 1;
+    }
+    out << where << ": " << CodePageLabel(number) << " from now on, in " << CodePageFileName
+        << "; quillora-tool check names the tests made for another page\n";
+    return 0;
+}
