@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "terminal/terminal_output.h"
-#include "text/cp437.h"
+#include "text/class_code_page.h"
 
 bool ProgressWanted = false;
 
@@ -14,13 +14,13 @@ namespace {
 
 constexpr const char* OscProgressStart = "\033]7702;";
 
-// The text's glyphs as UTF-8, each byte as two hexadecimal digits.
+// The text's characters in the class's code page as UTF-8, each byte as two hexadecimal digits.
 void OutputHexText(const uint8_t* text, int length) {
     static constexpr char Hex[] = "0123456789abcdef";
     while (length > 0 && text[length - 1] == ' ') --length;
     for (int i = 0; i < length; ++i) {
         char utf8[4];
-        int count = Cp437ToUtf8(text[i], utf8);
+        int count = ClassCharacterUtf8(text[i], utf8);
         for (int j = 0; j < count; ++j) {
             auto byte = static_cast<uint8_t>(utf8[j]);
             OutputByte(Hex[byte >> 4]);
