@@ -238,7 +238,7 @@ TeacherReply TeacherDesk::Upload(const Request& request, const TeacherSession& s
     if (fileName.empty()) fileName = "the upload";
     std::string bytes, summary;
     std::vector<std::string> problems;
-    if (!MakeTestBytes(settings_.workDirectory, csv, fileName, name, bytes, problems, summary))
+    if (!MakeTestBytes(server_.settings.classDirectory, settings_.workDirectory, csv, fileName, name, bytes, problems, summary))
         return Message(http::status::unprocessable_entity, name + ".TST not written",
                        "make refused the CSV; nothing was written. Mend these rows in the spreadsheet and upload it again:",
                        problems);

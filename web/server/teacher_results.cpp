@@ -7,6 +7,7 @@
 #include "common/tool_files.h"
 #include "posix/file_name_lookup.h"
 #include "report/journal_reading.h"
+#include "teacher_tests.h"
 
 namespace fs = std::filesystem;
 
@@ -15,6 +16,8 @@ namespace {
 // The options `report` would be given; false with the problem for a date it would refuse.
 bool OptionsFor(const std::string& classDirectory, const ResultFilters& filters, ReportOptions& options,
                 std::string& problem) {
+    problem = UseClassCodePage(classDirectory);
+    if (!problem.empty()) return false;
     options.directory = classDirectory;
     options.filters.test = filters.test;
     options.filters.student = filters.student;
@@ -77,6 +80,8 @@ ResultFile ReportCsv(const std::string& classDirectory, const ResultFilters& fil
 
 ResultFile ScoresCsv(const std::string& classDirectory) {
     ResultFile result;
+    result.problems = UseClassCodePage(classDirectory);
+    if (!result.problems.empty()) return result;
     std::ostringstream out, err;
     result.made = ShowScores(classDirectory, true, out, err) == 0 || !out.str().empty();
     result.body = out.str();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "class/class_code_page.h"
 #include "commands.h"
 #include "common/tool_files.h"
 #include "posix/file_name_lookup.h"
@@ -126,10 +127,23 @@ std::string TestFileIn(const std::string& classDirectory, const std::string& nam
     return found;
 }
 
-bool MakeTestBytes(const std::string& workDirectory, const std::string& csv, const std::string& csvName,
-                   const std::string& name, std::string& bytes, std::vector<std::string>& problems,
-                   std::string& summary) {
+std::string UseClassCodePage(const std::string& classDirectory) {
+    std::ostringstream err;
+    if (SelectCodePage(0, classDirectory, err)) return {};
+    std::string problem = err.str();
+    while (!problem.empty() && problem.back() == '\n') problem.pop_back();
+    return problem;
+}
+
+bool MakeTestBytes(const std::string& classDirectory, const std::string& workDirectory, const std::string& csv,
+                   const std::string& csvName, const std::string& name, std::string& bytes,
+                   std::vector<std::string>& problems, std::string& summary) {
     problems.clear();
+    std::string pageProblem = UseClassCodePage(classDirectory);
+    if (!pageProblem.empty()) {
+        problems.push_back(pageProblem);
+        return false;
+    }
     std::string csvPath = (fs::path(workDirectory) / "upload.csv").string();
     std::string testPath = (fs::path(workDirectory) / (name + ".TST")).string();
     std::string error;
@@ -223,6 +237,8 @@ bool ShowTestCsv(const std::string& classDirectory, const std::string& name, std
         error = name + ".TST is not in the class directory.";
         return false;
     }
+    error = UseClassCodePage(classDirectory);
+    if (!error.empty()) return false;
     std::ostringstream out, err;
     std::string path = (fs::path(classDirectory) / existing).string();
     bool shown = ShowTest(path, out, err) == 0;

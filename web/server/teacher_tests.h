@@ -37,9 +37,15 @@ std::string CheckText(const std::string& classDirectory);
 // whatever its spelling; empty when there is none.
 std::string TestFileIn(const std::string& classDirectory, const std::string& name);
 
-// Runs `make` on the CSV in a private working directory; on success bytes holds the test file,
-// else problems holds make's refusals, one per line, with the CSV named as csvName.
-bool MakeTestBytes(const std::string& workDirectory, const std::string& csv, const std::string& csvName,
+// Makes the tool read and write texts in the class directory's code page, as its commands do;
+// returns the problem, empty when the page is set.
+std::string UseClassCodePage(const std::string& classDirectory);
+
+// Runs `make` on the CSV in a private working directory, in the class's code page; on success
+// bytes holds the test file, else problems holds make's refusals, one per line, with the CSV
+// named as csvName.
+bool MakeTestBytes(const std::string& classDirectory, const std::string& workDirectory, const std::string& csv,
+                   const std::string& csvName,
                    const std::string& name, std::string& bytes, std::vector<std::string>& problems,
                    std::string& summary);
 

@@ -52,13 +52,13 @@ std::set<std::string> Entries(const fs::path& directory) {
     return entries;
 }
 
-// What `quillora-tool make` writes for the CSV.
-std::string ToolMade(const std::string& csv) {
+// What `quillora-tool make` writes for the CSV (in code page 437 unless told).
+std::string ToolMade(const std::string& csv, const std::string& codePage = "437") {
     char pattern[] = "/tmp/quillora-web-make-XXXXXX";
     fs::path directory = mkdtemp(pattern);
     std::ofstream(directory / "IN.csv", std::ios::binary) << csv;
     std::string command = std::string(QUILLORA_TOOL) + " make " + (directory / "IN.csv").string() + " -o " +
-                          (directory / "OUT.TST").string() + " >/dev/null 2>&1";
+                          (directory / "OUT.TST").string() + " --codepage " + codePage + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::string bytes = ReadFile(directory / "OUT.TST");
     fs::remove_all(directory);
@@ -308,6 +308,22 @@ TEST_F(TeacherPageTest, AnUploadIsMadeByMakeAndWrittenWholeOrNotAtAll) {
     EXPECT_EQ(millionRows.status, 413);
     EXPECT_EQ(Entries(classPath), classBefore);
     EXPECT_EQ(HttpRequest(server.port, Base(), {{"Cookie", cookie}}).status, 200);
+}
+
+// In a class of another code page, the upload is made in that page, as make makes it there, and
+// shown back in it.
+TEST_F(TeacherPageTest, AnUploadIsMadeInTheClasssCodePage) {
+    std::ofstream(classDirectory.path / "QUARB.CP") << "866\n";
+    StartServer();
+    std::string cookie = LogIn(), token = TokenOf(cookie);
+    const std::string russian = "question,choice1,choice2,choice3,choice4,answer\nСОБАКА means:,dog,cat,house,tree,1\n";
+    HttpAnswer written = Upload("russian", russian, cookie, token);
+    EXPECT_EQ(written.status, 200) << written.body;
+    std::string bytes = ReadFile(classDirectory.path / "RUSSIAN.TST");
+    EXPECT_EQ(bytes, ToolMade(russian, "866"));
+    EXPECT_NE(bytes, ToolMade("question,choice1,choice2,choice3,choice4,answer\nA means:,dog,cat,house,tree,1\n"));
+    HttpAnswer shown = HttpRequest(server.port, Base() + "test.csv?name=RUSSIAN", {{"Cookie", cookie}});
+    EXPECT_NE(shown.body.find("СОБАКА means:,dog"), std::string::npos) << shown.body;
 }
 
 TEST_F(TeacherPageTest, TwoUploadsOfOneNameAtOnceAreEachRefusedOrWrittenWhole) {
