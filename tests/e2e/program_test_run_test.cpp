@@ -268,19 +268,7 @@ TEST(ProgramTestRun, ReportsItsProgressOnlyWhenAsked) {
         PtyTerminal terminal;
         ASSERT_TRUE(terminal.Start(options));
         ASSERT_TRUE(terminal.WaitForTextAt(1, 3, "║  Open  Test  Exit ║"));
-        ASSERT_TRUE(ChooseCommand(terminal, OpenPullDown));
-        terminal.SendText("wordlist");
-        ASSERT_TRUE(terminal.WaitForTextAt(38, 23, "WORDLIST"));
-        terminal.SendKey(PtyKey::Enter);
-        ASSERT_TRUE(terminal.WaitUntil([&] { return PullDownClosed(terminal, OpenPullDown); }, "the bar after Open"));
-        ASSERT_TRUE(ChooseCommand(terminal, TestPullDown));
-        ASSERT_TRUE(terminal.WaitUntil([&] { return Picture(terminal, 10, 8, 60, 7) == NameBox; }, "the name box"));
-        terminal.SendText("Zo;e Ek");
-        terminal.SendKey(PtyKey::Enter);
-        ASSERT_TRUE(terminal.WaitForTextAt(3, 9, WordList[0].question));
-        terminal.SendText("2");
-        ASSERT_TRUE(terminal.WaitForTextAt(3, 9, WordList[1].question));
-        terminal.SendText("1");
+        ASSERT_TRUE(OpenAndAnswer(terminal, "wordlist", "Zo;e Ek", "21"));
         ASSERT_TRUE(terminal.WaitUntil([&] { return PullDownClosed(terminal, TestPullDown); }, "the bar after the run"));
 
         const std::string name = "5a6f3b6520456b", test = "574f52444c495354";

@@ -49,6 +49,13 @@ bool ParseProgress(const std::string& body, SessionProgress& progress) {
     return true;
 }
 
+void ProgressFilter::EndReport(std::vector<SessionProgress>& reports) {
+    SessionProgress progress;
+    if (held_.size() <= MaxBody && ParseProgress(held_, progress)) reports.push_back(std::move(progress));
+    held_.clear();
+    state_ = State::Text;
+}
+
 void ProgressFilter::Take(const char* data, std::size_t size, std::string& passOn,
                           std::vector<SessionProgress>& reports) {
     for (std::size_t i = 0; i < size; ++i) {
@@ -79,10 +86,7 @@ void ProgressFilter::Take(const char* data, std::size_t size, std::string& passO
                 break;
             case State::Body:
                 if (c == '\a') {
-                    SessionProgress progress;
-                    if (held_.size() <= MaxBody && ParseProgress(held_, progress)) reports.push_back(progress);
-                    held_.clear();
-                    state_ = State::Text;
+                    EndReport(reports);
                 } else if (c == '\033') {
                     state_ = State::BodyEscape;
                 } else if (held_.size() <= MaxBody) {
@@ -93,10 +97,7 @@ void ProgressFilter::Take(const char* data, std::size_t size, std::string& passO
                 // ESC \ ends the string; any other ESC ends it too, as a terminal takes it, and
                 // starts what follows.
                 if (c == '\\') {
-                    SessionProgress progress;
-                    if (held_.size() <= MaxBody && ParseProgress(held_, progress)) reports.push_back(progress);
-                    held_.clear();
-                    state_ = State::Text;
+                    EndReport(reports);
                 } else {
                     state_ = State::Prefix;
                     held_.assign(1, '\033');

@@ -21,6 +21,9 @@ public:
     void Take(const char* data, std::size_t size, std::string& passOn, std::vector<SessionProgress>& reports);
 
 private:
+    // The report's body is complete: kept when sound, dropped otherwise.
+    void EndReport(std::vector<SessionProgress>& reports);
+
     enum class State { Text, Prefix, Body, BodyEscape };
     State state_ = State::Text;
     std::string held_;  // the prefix matched so far, or the report's body (bounded)

@@ -279,6 +279,17 @@ void TtyClient::Send(const std::string& bytes) {
     socket_.write(boost::asio::buffer(bytes), error);
 }
 
+bool TtyClient::StartTest(const std::string& test, const std::string& name) {
+    if (!WaitForOutput("Exit")) return false;
+    Send("O\r");
+    if (!WaitForOutput("Name of file")) return false;
+    Send(test + "\r");
+    Send("T\r");
+    if (!WaitForOutput("full name")) return false;
+    Send(name + "\r");
+    return WaitForOutput("Correct answer is?");
+}
+
 void TtyClient::DropConnection() {
     beast::error_code ignored;
     beast::get_lowest_layer(socket_).socket().shutdown(tcp::socket::shutdown_both, ignored);

@@ -95,6 +95,8 @@ public:
     bool WaitForEnd(std::chrono::milliseconds limit = 10s);
 
     void Send(const std::string& bytes);
+    // From the menu: Open the test, Test, the student's name; true once its first item is asked.
+    bool StartTest(const std::string& test, const std::string& name);
     // Drops the TCP connection without a WebSocket close, as a vanished laptop does.
     void DropConnection();
 

@@ -374,13 +374,7 @@ TEST_F(TeacherPageTest, TheTeacherFollowsAStudentWhoNeverSeesTheReports) {
 
     TtyClient student;
     ASSERT_FALSE(student.ConnectAsPage(server));
-    ASSERT_TRUE(student.WaitForOutput(MenuBar));
-    student.Send("O\r");
-    ASSERT_TRUE(student.WaitForOutput("Name of file"));
-    student.Send("pair\r");
-    student.Send("T\r");
-    ASSERT_TRUE(student.WaitForOutput("full name"));
-    student.Send("Zo <b>Ek</b>\r");
+    ASSERT_TRUE(student.StartTest("pair", "Zo <b>Ek</b>"));
     ASSERT_TRUE(student.WaitForOutput("Which word means plentiful?"));
     std::this_thread::sleep_for(200ms);
     std::string page = mainPage();
