@@ -10,6 +10,8 @@ ASAN_BUILD := build-asan-clang
 ASAN_CXX := clang++
 PACKAGE_BUILD := build-package
 FUZZ_BUILD := build-fuzz
+# The quick loop's Debug build: only what the unit tests need is built there.
+UNIT_BUILD := build-debug
 # Warnings stop this front's builds; plain CMake leaves them warnings (QUILLORA_WERROR=OFF).
 WERROR ?= ON
 # make install PREFIX=... DESTDIR=...: DESTDIR is put in front of every installed path.
@@ -18,7 +20,7 @@ PREFIX ?= /usr/local
 # read-only relocations bound at start).
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 
-.PHONY: all deps npm build asan fuzz-build fuzz check unit e2e web bench bench-web demo demo-classes demo-cp866 demo-cp852 demo-cp737 install package check-package clean
+.PHONY: all deps npm build asan fuzz-build fuzz check unit slow e2e web bench bench-web demo demo-classes demo-cp866 demo-cp852 demo-cp737 install package check-package clean
 
 all: build
 
@@ -73,8 +75,16 @@ check: build asan fuzz-build package
 	ctest --test-dir $(FUZZ_BUILD) -L fuzz-check --output-on-failure -j $(JOBS)
 	$(CHECK_PACKAGE)
 
-unit: build
-	ctest --test-dir $(BUILD) -L unit --output-on-failure -j $(JOBS)
+# The quick loop after a change: a Debug build of the unit tests alone (no page, no npm, no
+# end-to-end programs), then the tests labelled unit, in seconds. The slow ones are `make slow`.
+unit: deps
+	cmake -S . -B $(UNIT_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_WERROR=$(WERROR) -DQUILLORA_E2E=OFF
+	cmake --build $(UNIT_BUILD) -j $(JOBS) --target unit_tests
+	ctest --test-dir $(UNIT_BUILD) -L unit --output-on-failure -j $(JOBS)
+
+# The tests that take minutes (the two-gigabyte memory runs of the tool); make check runs them too.
+slow: build
+	ctest --test-dir $(BUILD) -L slow --output-on-failure -j $(JOBS)
 
 e2e: build
 	ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
@@ -137,4 +147,4 @@ check-package: package
 	$(CHECK_PACKAGE)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(UNIT_BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD)

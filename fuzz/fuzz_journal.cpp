@@ -1,6 +1,6 @@
 // The results journal's reader and the report over it, on any bytes as QUARB.CSV. Checked
 // besides the sanitizers: every run handed on is whole (counts in range, one answer and one key
-// digit per item asked, a percentage from 0 to 100, one of the six ratings), every damaged line
+// digit per item asked, a percentage from 0 to 100, one of the table's ratings), every damaged line
 // is said with its line, and neither the text report nor its messages hold a control character.
 #include <cstdint>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands.h"
+#include "formats/rating_table.h"
 #include "fuzz_support.h"
 #include "report/journal_reading.h"
 
@@ -22,13 +23,13 @@ void WriteFile(const char* name, const std::string& bytes) {
 
 void CheckRun(const JournalRun& run) {
     if (run.line < 1) FuzzCheckFailed("a run without its line");
-    if (run.asked < 0 || run.asked > MostItemsAsked || run.right < 0 || run.right > run.asked)
+    if (run.asked < 0 || run.asked > MaxTestItems || run.right < 0 || run.right > run.asked)
         FuzzCheckFailed("a run's counts out of range");
     if (run.answers.size() != size_t(run.asked) || run.key.size() != size_t(run.asked))
         FuzzCheckFailed("a run's answers or key not one digit per item");
     if (!(run.percent >= 0 && run.percent <= 100)) FuzzCheckFailed("a run's percentage out of range");
     bool knownRating = false;
-    for (const char* rating : JournalRatings) knownRating = knownRating || run.rating == rating;
+    for (const RatingRow& rating : RatingTable) knownRating = knownRating || run.rating == rating.words;
     if (!knownRating) FuzzCheckFailed("a run with an unknown rating", run.rating);
 }
 

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One answer per item the file can hold, and Esc for each message that may stand.
     for (int item = 0; item < MaxTestItems; ++item) {
         uint8_t choice = fileBytes > 0 ? file[size_t(item) % fileBytes] : 0;
-        FakeKeys({'1' + choice % 4});
+        FakeKeys({'1' + choice % ChoiceCount});
     }
     for (int message = 0; message < 4; ++message) FakeKeys({Esc});
 

@@ -9,11 +9,10 @@
 #include <deque>
 
 #include "platform/console.h"
+#include "platform/console_state.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "text/cp437.h"
-
-uint8_t VideoMemory[VideoBytes];
 
 namespace {
 
@@ -24,12 +23,7 @@ struct ScriptedKey {
 std::deque<ScriptedKey> KeyScript;
 long VirtualNow;
 time_t BaseTime;
-uint8_t VideoMode;
 int TextModeSet;
-uint8_t ConsoleAttribute;
-int CursorX, CursorY;
-int FocusX = 1, FocusY = 1;
-uint16_t CursorShape;
 std::vector<FakeTone> Tones;
 bool ToneSounding;
 std::vector<FakePortWrite> PortWrites;
@@ -55,13 +49,6 @@ void KeepShownScreen(int delay) {
     std::memcpy(ShownScreens.back().video, VideoMemory, VideoBytes);
 }
 
-void FillScreen(uint8_t attribute) {
-    for (int i = 0; i < VideoBytes; i += 2) {
-        VideoMemory[i] = ' ';
-        VideoMemory[i + 1] = attribute;
-    }
-}
-
 std::tm NowAsDate() {
     time_t seconds = BaseTime + VirtualNow / 1000;
     std::tm parts{};
@@ -75,12 +62,8 @@ void FakeReset() {
     KeyScript.clear();
     VirtualNow = 0;
     FakeSetDateTime(2026, 9, 30, 9, 5, 0);
-    VideoMode = 3;
+    ResetConsoleState();
     TextModeSet = 0;
-    ConsoleAttribute = 0x07;
-    CursorX = CursorY = 1;
-    FocusX = FocusY = 1;
-    CursorShape = 0x0607;
     Tones.clear();
     ToneSounding = false;
     PortWrites.clear();
@@ -92,7 +75,6 @@ void FakeReset() {
     UtcOffsetMinutes = 0;
     SleepInDelays = false;
     AccountName = "student";
-    FillScreen(0x07);
 }
 
 void FakeKeys(std::initializer_list<int> keys) {
@@ -113,7 +95,7 @@ void FakeRecordScreens(bool on) { RecordingScreens = on; }
 void FakeWhenReadingKey(std::function<void()> action) { WhenReadingKey = std::move(action); }
 const std::vector<FakeShownScreen>& FakeShownScreens() { return ShownScreens; }
 
-void FakeSetVideoMode(uint8_t mode) { VideoMode = mode; }
+void FakeSetVideoMode(uint8_t mode) { DisplayVideoMode = mode; }
 
 void FakeSetDateTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm parts{};
@@ -186,17 +168,16 @@ std::string AttributeText(int left, int top, int right, int bottom, const Attrib
     return picture;
 }
 
-// The console and clock services, as the program calls them.
+// The console and clock services, as the program calls them. The console's own state (the
+// buffer, cursor, focus, attribute, shape) is the terminal's, platform/console_state.cpp.
 
 void StartConsole() {}
-uint8_t BiosVideoMode() { return VideoMode; }
 
 void SetTextMode(int mode) {
     TextModeSet = mode;
-    FillScreen(0x07);
+    BlankScreen(0x07);
 }
 
-uint8_t PortIn(uint16_t) { return 0x09; }  // always inside a retrace interval
 void PortOut(uint16_t port, uint8_t value) { PortWrites.push_back({port, value}); }
 
 void ReportProgress(const uint8_t* name, int nameLength, const uint8_t* test, int testLength, int asked, int count,
@@ -208,33 +189,8 @@ void ReportProgress(const uint8_t* name, int nameLength, const uint8_t* test, in
     ProgressReports.push_back({text(name, nameLength), text(test, testLength), asked, count, right});
 }
 
-void SetTextBackground(int colour) { ConsoleAttribute = uint8_t((ConsoleAttribute & 0x0F) | ((colour & 7) << 4)); }
-
-void ClearScreen() {
-    FillScreen(ConsoleAttribute);
-    CursorX = CursorY = 1;
-    FocusX = FocusY = 1;
-}
-
-int CursorColumn() { return CursorX; }
-int CursorRow() { return CursorY; }
-
-void MoveCursor(int column, int row) {
-    if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
-    CursorX = column;
-    CursorY = row;
-}
-
-void MarkFocus(int column, int row) {
-    if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
-    FocusX = column;
-    FocusY = row;
-}
-int FakeFocusColumn() { return FocusX; }
-int FakeFocusRow() { return FocusY; }
-
-uint16_t BiosGetCursorShape() { return CursorShape; }
-void BiosSetCursorShape(uint16_t shape) { CursorShape = shape; }
+int FakeFocusColumn() { return ConsoleFocusColumn; }
+int FakeFocusRow() { return ConsoleFocusRow; }
 
 bool KeyPending() { return !KeyScript.empty() && KeyScript.front().arrives <= VirtualNow; }
 

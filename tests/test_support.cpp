@@ -7,11 +7,13 @@
 
 #include <stdexcept>
 
-#include "vocab/score_record.h"
-#include "vocab/test_item.h"
+#include "formats/score_record.h"
+#include "formats/test_item.h"
 
 static_assert(offsetof(TestItem, Question) == QuestionAt && offsetof(TestItem, Choices) == ChoiceAt[0] &&
               sizeof(TestItem::Choices[0]) == ChoiceAt[1] - ChoiceAt[0] && offsetof(TestItem, Answer) == AnswerAt);
+// Every choice has its offset: the last ends where the answer begins.
+static_assert(ChoiceAt[ChoiceCount - 1] + sizeof(TestItem::Choices[0]) == AnswerAt);
 static_assert(offsetof(ScoreRecordLayout, TestName) == TestNameAt && offsetof(ScoreRecordLayout, Kind) == KindAt &&
               offsetof(ScoreRecordLayout, Percentage) == PercentageAt);
 
@@ -27,7 +29,7 @@ std::string CountedField(const std::string& text, size_t width, char fill) {
     return field;
 }
 
-std::string TestRecord(const std::string& question, const std::string (&choices)[4], const std::string& answer,
+std::string TestRecord(const std::string& question, const std::string (&choices)[ChoiceCount], const std::string& answer,
                        char fill) {
     std::string record = CountedField(question, ChoiceAt[0] - QuestionAt, fill);
     for (const std::string& choice : choices) record += CountedField(choice, ChoiceAt[1] - ChoiceAt[0], fill);

@@ -6,15 +6,21 @@
 #include <functional>
 #include <string>
 
+#include "formats/journal_line.h"
+#include "formats/test_item.h"
 #include "platform/counted_string.h"
+
+// The journal's header as a file begins with it.
+inline const std::string JournalHeaderLine = std::string(JournalHeader) + "\n";
 
 // Keys as the console gives them; an extended key is a 0 followed by its scan code.
 constexpr int Esc = 27, Enter = 13, Bs = 8;
 
-// The byte offsets the records below are built with, held against the program's own layouts in
+// The byte offsets the records below are built with: the old files' layout, written out here on
+// purpose as the tests' own account of it and held against the program's layouts in
 // test_support.cpp.
 constexpr size_t QuestionAt = 0;
-constexpr size_t ChoiceAt[4] = {75, 101, 127, 153};  // choice j at 49 + 26 * j
+constexpr size_t ChoiceAt[ChoiceCount] = {75, 101, 127, 153};  // choice j at 49 + 26 * j
 constexpr size_t AnswerAt = 179;
 constexpr size_t StudentNameAt = 0, TestNameAt = 41, KindAt = 50, PercentageAt = 55;
 
@@ -26,7 +32,7 @@ std::string Padded(const std::string& text, size_t width);
 std::string CountedField(const std::string& text, size_t width, char fill = '\0');
 
 // One 181-byte record of a ".TST" file; texts are code page 437 bytes, fill stands beyond each.
-std::string TestRecord(const std::string& question, const std::string (&choices)[4], const std::string& answer,
+std::string TestRecord(const std::string& question, const std::string (&choices)[ChoiceCount], const std::string& answer,
                        char fill = '\0');
 
 // One 62-byte score record as the program writes it: the student's name padded with blanks to

@@ -13,7 +13,13 @@
 #include "commands.h"
 #include "report/journal_reading.h"
 #include "common/printable_text.h"
+#include "formats/score_record.h"
 #include "text/code_page.h"
+
+// The help's words for the files and a test's columns; a change there must change them too.
+static_assert(std::string_view(ScoreLogName) == "QUARB.SCR" && std::string_view(JournalName) == "QUARB.CSV",
+              "the help names the score log and the journal");
+static_assert(ChoiceCount == 4, "the help of make lists choice1 to choice4");
 
 namespace {
 

@@ -7,17 +7,13 @@
 #include "screen/screen_writer.h"
 #include "screen/status_line.h"
 #include "platform/console.h"
+#include "text/keyed_text.h"
 
 MessageCode LastMessageCode = 0;
 
 namespace {
 
-struct CatalogueEntry {
-    MessageCode code;
-    const char* text;
-};
-
-constexpr CatalogueEntry MessageCatalogue[] = {
+constexpr KeyedText<MessageCode> MessageCatalogue[] = {
     {2, "File name as typed in not found on disk"},
     {3, "Path not found or drive not ready"},
     {5, "File access denied"},
@@ -45,12 +41,7 @@ constexpr const char* NoMessageText = "Error; no message found";
 
 }  // namespace
 
-const char* MessageText(MessageCode code) {
-    for (const CatalogueEntry& entry : MessageCatalogue) {
-        if (entry.code == code) return entry.text;
-    }
-    return NoMessageText;
-}
+const char* MessageText(MessageCode code) { return TextOfKey(MessageCatalogue, code, NoMessageText); }
 
 bool ShowMessage(MessageCode code) {
     LastMessageCode = code;

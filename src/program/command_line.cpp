@@ -4,12 +4,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+
+#include "formats/score_record.h"
+#include "formats/test_item.h"
 
 #ifndef QUILLORA_VERSION
 #error "the build gives the project's version as QUILLORA_VERSION"
 #endif
 
 namespace {
+
+// The help's words for what the files and the keys are; a change there must change them too.
+static_assert(std::string_view(ScoreLogName) == "QUARB.SCR", "the help names the score log");
+static_assert(ChoiceCount == 4, "the help names the answer keys 1 to 4");
 
 constexpr char HelpText[] =
     "Usage: quillora [--help | --version]\n"

@@ -20,7 +20,7 @@
 #include "terminal/terminal_restore.h"
 #include "terminal/terminal_type.h"
 #include "terminal/terminal_wait.h"
-#include "terminal/text_console.h"
+#include "platform/console_state.h"
 #include "terminal/tone_style.h"
 
 namespace {

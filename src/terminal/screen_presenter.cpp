@@ -17,7 +17,7 @@
 #include "terminal/terminal_output.h"
 #include "terminal/terminal_restore.h"
 #include "terminal/terminal_wait.h"
-#include "terminal/text_console.h"
+#include "platform/console_state.h"
 #include "text/class_code_page.h"
 #include "text/cp437.h"
 

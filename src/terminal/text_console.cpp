@@ -1,67 +1,10 @@
-#include "terminal/text_console.h"
-
+// What the terminal makes of the two console calls whose effect differs from the fake's: a mode
+// set and a write to a display port.
 #include "platform/console.h"
-
-uint8_t VideoMemory[VideoBytes];
-uint8_t ConsoleAttribute = 0x07;
-int ConsoleCursorColumn = 1;
-int ConsoleCursorRow = 1;
-uint8_t DisplayVideoMode = 3;
-int ConsoleFocusColumn = 1;
-int ConsoleFocusRow = 1;
-
-namespace {
-
-uint16_t ConsoleCursorShape = 0x0607;  // set by BiosSetCursorShape, read by CursorHidden and BiosGetCursorShape
-
-void FillScreen(uint8_t attribute) {
-    for (int i = 0; i < VideoBytes; i += 2) {
-        VideoMemory[i] = ' ';
-        VideoMemory[i + 1] = attribute;
-    }
-}
-
-}  // namespace
-
-bool CursorHidden() { return (ConsoleCursorShape & HiddenCursor) != 0; }
-
-uint8_t BiosVideoMode() { return DisplayVideoMode; }
+#include "platform/console_state.h"
 
 // A mode set blanks the buffer in light grey on black, as the BIOS does.
-void SetTextMode(int) { FillScreen(0x07); }
-
-// Always "in retrace": bits 0 and 3 of the status port, so a snow-free copy never waits.
-uint8_t PortIn(uint16_t) { return 0x09; }
+void SetTextMode(int) { BlankScreen(0x07); }
 
 // The border colour has no counterpart on a terminal.
 void PortOut(uint16_t, uint8_t) {}
-
-void SetTextBackground(int colour) {
-    ConsoleAttribute = uint8_t((ConsoleAttribute & 0x0F) | ((colour & 7) << 4));
-}
-
-void ClearScreen() {
-    FillScreen(ConsoleAttribute);
-    ConsoleCursorColumn = 1;
-    ConsoleCursorRow = 1;
-    ConsoleFocusColumn = 1;
-    ConsoleFocusRow = 1;
-}
-
-int CursorColumn() { return ConsoleCursorColumn; }
-int CursorRow() { return ConsoleCursorRow; }
-
-void MoveCursor(int column, int row) {
-    if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
-    ConsoleCursorColumn = column;
-    ConsoleCursorRow = row;
-}
-
-void MarkFocus(int column, int row) {
-    if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
-    ConsoleFocusColumn = column;
-    ConsoleFocusRow = row;
-}
-
-uint16_t BiosGetCursorShape() { return ConsoleCursorShape; }
-void BiosSetCursorShape(uint16_t shape) { ConsoleCursorShape = shape; }

@@ -2,14 +2,8 @@
 // The results journal "QUARB.CSV" beside the score log: one CSV line (RFC 4180, UTF-8, LF) per
 // finished run with the date, the account, the answers and the key. Written only when the file
 // exists, under the same lock as the score log; a failure never disturbs the student.
+#include "formats/journal_line.h"
 #include "platform/dos.h"
-
-constexpr const char* JournalName = "QUARB.CSV";
-constexpr const char* JournalHeader = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
-
-// Room for the longest line: 40 name characters of up to 3 UTF-8 bytes each, every one a quote
-// doubled, the account's name, and the 50 answers and 50 key digits.
-constexpr int JournalLineRoom = 1024;
 
 extern RecordFile Journal;                  // open only inside AppendJournalLine
 extern char JournalLine[JournalLineRoom];   // set by MakeJournalLine, read by AppendJournalLine

@@ -5,6 +5,7 @@
 #include "messages/message_line.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "vocab/file_lock.h"
 #include "vocab/results_journal.h"
 
 ScoreRecordLayout ScoreRecord = {};
@@ -30,18 +31,6 @@ void GiveUpOpenLog(int code) {
 }
 
 }  // namespace
-
-int WaitForLock(RecordFile& file, long deadline) {
-    for (;;) {
-        LockRecordFile(file);
-        int code = IoResult();
-        if (code != LockViolation || SteadyMilliseconds() >= deadline) return code;
-        // Whoever holds it (anyone who may read the file can) must not freeze the student for
-        // good: a step, then Ctrl-C is honoured (other keys stay queued), then the lock is tried again.
-        Delay(LockRetryMs);
-        CheckBreak();
-    }
-}
 
 void AppendScore() {
     AssignFile(ScoreLog, ScoreLogName);

@@ -1,7 +1,7 @@
 #pragma once
 // The loaded test: up to 50 items read from a ".TST" file by LoadTestFile.
 #include "platform/dos.h"
-#include "vocab/test_item.h"
+#include "formats/test_item.h"
 
 extern TestItem TestItems[MaxTestItems];  // item i at TestItems[i - 1]; set by LoadTestFile, read by RunTest
 extern int ItemCount;                     // items loaded; set by LoadTestFile, read by RunTest

@@ -4,7 +4,6 @@
 
 #include <cassert>
 #include <cstdio>
-#include <iterator>
 
 #include "messages/message_line.h"
 #include "screen/box_window.h"
@@ -12,6 +11,7 @@
 #include "screen/screen_writer.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "formats/rating_table.h"
 #include "vocab/score_log.h"
 #include "vocab/student_name.h"
 #include "vocab/test_chooser.h"
@@ -27,20 +27,6 @@ long AnsweringMilliseconds = 0;
 namespace {
 
 long LastAnswerTime = 0;  // set by AskItem when the answer comes, read by RunTest
-
-struct RatingRow {
-    int lowest;  // whole percentage from which the text applies
-    const char* text;
-};
-
-constexpr RatingRow RatingTable[] = {
-    {95, " SUPER WORD SCHOLAR."},
-    {90, " WORD SCHOLAR."},
-    {80, " GOOD WORD SCHOLAR."},
-    {70, " SO-SO WORD SCHOLAR."},
-    {60, " POOR WORD SCHOLAR."},
-    {0, " SHAMEFUL WORD WIMP!"},
-};
 
 // The test box and the fixed attributes it uses on colour and monochrome displays alike.
 constexpr int BoxLeft = 1, BoxTop = 5, BoxWidth = 78, BoxHeight = 15;
@@ -87,11 +73,11 @@ void ReportRunProgress(int count) {
     ReportProgress(FullName.text, FullName.length, TestName.text, TestName.length, AskedCount, count, RightCount);
 }
 
-// Waits for "1" to "4"; every other key, each half of an extended key included, is dropped.
+// Waits for "1" to LastChoiceKey; every other key, each half of an extended key included, is dropped.
 uint8_t ReadAnswerKey() {
     for (;;) {
         uint8_t key = ReadKey();
-        if (key >= '1' && key <= '4') return key;
+        if (key >= '1' && key <= LastChoiceKey) return key;
     }
 }
 
@@ -100,7 +86,7 @@ void AskItem(const TestItem& item, int count) {
     ReportRunProgress(count);
     CurrentAttribute = ItemAttribute;
     PutItemText(item.Question, 3, 9);
-    for (int j = 1; j <= 4; ++j) PutItemText(item.Choices[j - 1], 11, 10 + j);
+    for (int j = 1; j <= ChoiceCount; ++j) PutItemText(item.Choices[j - 1], 11, 10 + j);
 
     CurrentAttribute = ColourScheme.NormalText;
     MarkFocus(3, 9);
@@ -133,14 +119,11 @@ void AskItem(const TestItem& item, int count) {
     ReportRunProgress(count);
 }
 
-// A run without items asked none: it counts as 0 %, which needs no division.
-int WholePercentage(int right, int asked) { return asked == 0 ? 0 : 100 * right / asked; }
-
 void FillScoreRecord() {
     ScoreRecord = {};  // the bytes beyond each field's text are written as zeros
     StoreText(ScoreRecord.StudentName, FullName);
     StoreText(ScoreRecord.TestName, TestName);
-    StoreText(ScoreRecord.Kind, "TST*");
+    StoreText(ScoreRecord.Kind, ScoreKind);
     StoreText(ScoreRecord.Percentage, PercentText);
 }
 
@@ -159,9 +142,7 @@ CountedString<6> MakePercentText(int right, int asked) {
 
 const char* RatingFor(int wholePercentage) {
     assert(wholePercentage >= 0 && wholePercentage <= 100);
-    for (const RatingRow& row : RatingTable)
-        if (wholePercentage >= row.lowest) return row.text;
-    return RatingTable[std::size(RatingTable) - 1].text;
+    return RatingTable[RatingIndex(wholePercentage)].words;
 }
 
 void RunTest() {
@@ -191,7 +172,7 @@ void RunTest() {
     GotoCell(50, 7);
     PutText("% SCORE:");
 
-    for (int j = 1; j <= 4; ++j) {
+    for (int j = 1; j <= ChoiceCount; ++j) {
         GotoCell(8, 10 + j);
         PutCell(uint8_t('0' + j));
         PutCell('.');
@@ -206,7 +187,9 @@ void RunTest() {
     AnsweringMilliseconds = LastAnswerTime - firstShown;
 
     int whole = WholePercentage(RightCount, AskedCount);
-    StoreText(RatingText, RatingFor(whole));
+    // The rating is written one cell after the sentence, as a text that begins with a blank.
+    StoreText(RatingText, " ");
+    AppendText(RatingText, RatingFor(whole));
     ClearRows(8, 15);
     CurrentAttribute = ColourScheme.NormalText;
     GotoCell(12, 10);

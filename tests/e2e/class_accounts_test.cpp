@@ -130,7 +130,7 @@ TEST(ClassAccounts, TwoAccountsOfTheGroupAppendAnOutsiderGetsAccessDenied) {
     EXPECT_EQ(directory.Read(ScoreLogName),
               ScoreRecordFor("Pupil " + ann, "WORDS", "100.00") +
                   ScoreRecordFor("Pupil " + ben, "WORDS", "100.00"));
-    EXPECT_EQ(JournalAccounts(directory.Read("QUARB.CSV")),
+    EXPECT_EQ(JournalAccounts(directory.Read(JournalName)),
               (std::vector<std::string>{ann + ",Pupil " + ann, ben + ",Pupil " + ben}));
     EXPECT_EQ(directory.Read("WORDS.TST"), testBytes);
 
@@ -160,7 +160,7 @@ Ids TestIds() {
 
 // A class directory of the group given by number: its files in that group, for setpriv ids.
 void GiveToGroup(const ClassDirectory& directory, gid_t group) {
-    for (const std::string& path : {directory.Path(), directory.File(ScoreLogName), directory.File("QUARB.CSV")})
+    for (const std::string& path : {directory.Path(), directory.File(ScoreLogName), directory.File(JournalName)})
         ASSERT_EQ(chown(path.c_str(), uid_t(-1), group), 0) << path;
     ASSERT_EQ(chmod(directory.Path().c_str(), 02775), 0);
 }
@@ -220,7 +220,7 @@ TEST(ClassAccounts, AReadLockHeldElsewhereGivesAccessDeniedAfterThirtySeconds) {
     ASSERT_TRUE(AcknowledgeMessage(terminal, AccessDenied));
     ASSERT_TRUE(terminal.WaitUntil([&] { return PullDownClosed(terminal, TestPullDown); }, "the bar after the run"));
     EXPECT_EQ(directory.Read(ScoreLogName), "");
-    EXPECT_EQ(directory.Read("QUARB.CSV").find('\n'), directory.Read("QUARB.CSV").size() - 1) << "the header alone";
+    EXPECT_EQ(directory.Read(JournalName).find('\n'), directory.Read(JournalName).size() - 1) << "the header alone";
 }
 
 // Ctrl-C at a moment of the wait ends the program within half a second (a second allowed for a

@@ -17,7 +17,7 @@ struct LanguageClass {
     int page;
     std::string csv;
     std::string question[2];
-    std::string choices[2][4];
+    std::string choices[2][ChoiceCount];
     std::string typedName;    // with a character the page lacks, which the field drops
     std::string shownName;    // what the field and the journal then hold
     std::string nameBytes;    // as iconv gives it in the page
@@ -96,7 +96,7 @@ TEST(CodePageClass, ItemsShowExactlyAndTheNameIsKeptInThePageAndInUtf8) {
 
         for (int item = 0; item < 2; ++item) {
             ASSERT_TRUE(terminal.WaitForTextAt(3, 9, c.question[item] + " ")) << terminal.Dump();
-            for (int j = 0; j < 4; ++j)
+            for (int j = 0; j < ChoiceCount; ++j)
                 EXPECT_EQ(terminal.TextAt(11, 11 + j, int(Cells(c.choices[item][j]) + 1)), c.choices[item][j] + " ");
             // The frames are the program's own, whatever the page.
             EXPECT_EQ(terminal.TextAt(1, 5, 1), "╔");

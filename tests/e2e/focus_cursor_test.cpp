@@ -19,7 +19,7 @@ testing::AssertionResult HiddenCursorAt(PtyTerminal& terminal, int column, int r
 TEST(FocusCursor, StandsOnEachFocusInTurn) {
     TempDirectory directory;
     directory.WriteFile("WORDS.TST", TestFileBytes({OnlyItem}));
-    directory.WriteFile("QUARB.SCR", "");
+    directory.WriteFile(ScoreLogName, "");
     PtyOptions options = SessionOptions(directory);
     options.fakeTime = "";
     PtyTerminal terminal;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "session_fixture.h"
-#include "vocab/test_item.h"
+#include "formats/test_item.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ bool ItemShown(const PtyTerminal& terminal, size_t item) {
     const ItemText& now = WordList[item];
     if (terminal.TextAt(3, 9, QuestionRoom) != Padded(now.question, QuestionRoom)) return false;
     if (AttributeFaults(terminal, 3, 9, QuestionRoom, ItemAttribute) != "") return false;
-    for (int j = 0; j < 4; ++j) {
+    for (int j = 0; j < ChoiceCount; ++j) {
         if (terminal.TextAt(11, 11 + j, ChoiceRoom) != Padded(now.choices[j], ChoiceRoom)) return false;
         if (AttributeFaults(terminal, 11, 11 + j, ChoiceRoom, ItemAttribute) != "") return false;
     }
@@ -146,7 +146,7 @@ TEST(ProgramTestRun, ThreeRightOfFourRateSoSoAreLoggedAndThenWarned) {
     ASSERT_TRUE(terminal.WaitUntil([&] { return Picture(terminal, 1, 5, 78, 15) == FirstItem; },
                                    "the test box with the first item"));
     EXPECT_EQ(AttributeFaults(terminal, 3, 9, 27, ItemAttribute), "");
-    for (int j = 0; j < 4; ++j) {
+    for (int j = 0; j < ChoiceCount; ++j) {
         EXPECT_EQ(AttributeFaults(terminal, 8, 11 + j, 2, NormalText), "");
         EXPECT_EQ(AttributeFaults(terminal, 11, 11 + j, int(WordList[0].choices[j].size()), ItemAttribute), "");
     }

@@ -14,17 +14,16 @@ const std::vector<ItemText> TwoWords = {
     {"Which word means glad?", {"happy", "sad", "cold", "tall"}, "1"},
     {"Which word means cold?", {"warm", "chilly", "loud", "dry"}, "2"},
 };
-const std::string JournalHeaderLine = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
 
 void MakeClass(const TempDirectory& directory, bool withJournal) {
     directory.WriteFile("WORDS.TST", TestFileBytes(TwoWords));
     directory.WriteFile(ScoreLogName, "");
-    if (withJournal) directory.WriteFile("QUARB.CSV", JournalHeaderLine);
+    if (withJournal) directory.WriteFile(JournalName, JournalHeaderLine);
 }
 
 // The journal's lines after its header.
 std::string JournalLines(const TempDirectory& directory) {
-    std::string journal = directory.ReadFile("QUARB.CSV");
+    std::string journal = directory.ReadFile(JournalName);
     return journal.size() < JournalHeaderLine.size() ? "" : journal.substr(JournalHeaderLine.size());
 }
 
@@ -101,7 +100,7 @@ TEST(ResultKept, WithoutAJournalNoneIsCreated) {
     ASSERT_TRUE(AcknowledgeMessage(terminal, "Poor score indicates you should review Learn section"));
     ASSERT_TRUE(terminal.WaitUntil([&] { return PullDownClosed(terminal, TestPullDown); }, "the bar after the run"));
     EXPECT_EQ(directory.ReadFile(ScoreLogName), ScoreRecordFor("Di", "WORDS", " 50.00"));
-    EXPECT_FALSE(std::filesystem::exists(directory.Path() + "/QUARB.CSV"));
+    EXPECT_FALSE(std::filesystem::exists(directory.Path() + "/" + JournalName));
 }
 
 }  // namespace

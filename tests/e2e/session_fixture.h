@@ -11,7 +11,7 @@
 #include "pty_terminal.h"
 #include "temp_directory.h"
 #include "test_support.h"
-#include "vocab/score_record.h"
+#include "formats/score_record.h"
 
 // QUILLORA_E2E_PROGRAM, the program's path, comes from the build.
 
@@ -20,8 +20,8 @@ constexpr const char* TodayText = "September 30, 2026";  // the date FakeTimeFas
 
 struct ItemText {
     std::string question;
-    std::string choices[4];
-    std::string answer;  // "1" to "4"
+    std::string choices[ChoiceCount];
+    std::string answer;  // "1" to LastChoiceKey
 };
 
 // A whole test file: its records one after the other, with no header.

@@ -14,7 +14,7 @@
 namespace {
 
 const std::string Header = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
-const std::string Choices[4] = {"a", "b", "c", "d"};
+const std::string Choices[ChoiceCount] = {"a", "b", "c", "d"};
 
 struct Result {
     int status;

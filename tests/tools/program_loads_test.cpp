@@ -55,7 +55,7 @@ TEST_F(ProgramLoadsFixture, ItemsArriveInFileOrderByteForByte) {
     };
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(AsString(TestItems[i].Question), expected[i][0]);
-        for (int j = 0; j < 4; ++j) EXPECT_EQ(AsString(TestItems[i].Choices[j]), expected[i][1 + j]) << i << j;
+        for (int j = 0; j < ChoiceCount; ++j) EXPECT_EQ(AsString(TestItems[i].Choices[j]), expected[i][1 + j]) << i << j;
         EXPECT_EQ(AsString(TestItems[i].Answer), expected[i][5]);
     }
 }
@@ -78,12 +78,12 @@ TEST_F(ProgramLoadsFixture, EverySampleTestLoadsWhole) {
         ASSERT_EQ(ItemCount, int(records.size()));
         EXPECT_GE(ItemCount, 10);
         fifty = fifty || ItemCount == 50;
-        int answers[5] = {};
+        int answers[ChoiceCount + 1] = {};
         for (int i = 0; i < ItemCount; ++i) {
             EXPECT_EQ(RowFromItem(TestItems[i]), records[size_t(i)].fields) << "item " << i + 1;
             ++answers[TestItems[i].Answer.text[0] - '0'];
         }
-        for (int a = 1; a <= 4; ++a) EXPECT_GE(answers[a], 2) << "answer " << a;
+        for (int a = 1; a <= ChoiceCount; ++a) EXPECT_GE(answers[a], 2) << "answer " << a;
     }
     EXPECT_GE(samples, 3);
     EXPECT_TRUE(fifty) << "one sample test has the most items a test can have";

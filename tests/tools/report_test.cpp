@@ -4,10 +4,14 @@
 #include <sstream>
 
 #include "commands.h"
+#include "common/code_page_text.h"
+#include "formats/journal_line.h"
+#include "formats/rating_table.h"
 #include "import/csv_reading.h"
 #include "report/journal_reading.h"
 #include "report/report_figures.h"
 #include "tool_fixture.h"
+#include "vocab/test_run.h"
 
 namespace {
 
@@ -15,20 +19,48 @@ using ReportFixture = ToolFixture;
 
 const std::string Header = std::string(JournalHeader) + "\n";
 
-// One journal line as the program writes it; the rating follows from right and asked.
+// The bytes of a UTF-8 text in the tool's code page (437 here), as the program holds a name.
+std::string PageText(const std::string& utf8) {
+    std::string bytes;
+    TextFault fault;
+    if (!Utf8ToPageBytes(utf8, bytes, fault)) throw std::invalid_argument("not in the code page: " + utf8);
+    return bytes;
+}
+
+// One journal line as the program writes it, by the program's writer: the items carry the key
+// (a "0" in it stands for an answer no key matches), the percentage and the rating follow from
+// the answers as RunTest works them out. The student and test are UTF-8.
 std::string Line(const std::string& finished, const std::string& student, const std::string& test,
                  const std::string& answers, const std::string& key, const std::string& account = "acc") {
+    std::vector<TestItem> items(answers.size());
     int right = 0;
-    for (size_t i = 0; i < answers.size(); ++i) right += key[i] != '0' && answers[i] == key[i];
+    for (size_t i = 0; i < answers.size(); ++i) {
+        StoreText(items[i].Answer, std::string(1, key[i]).c_str());
+        right += key[i] != '0' && answers[i] == key[i];
+    }
     int asked = int(answers.size());
-    double percent = asked ? std::round(10000.0 * right / asked) / 100 : 0;
-    char percentText[16];
-    std::snprintf(percentText, sizeof percentText, "%.2f", percent);
-    int whole = asked ? 100 * right / asked : 0;
-    const char* rating = JournalRatings[whole >= 95 ? 0 : whole >= 90 ? 1 : whole >= 80 ? 2 : whole >= 70 ? 3 : whole >= 60 ? 4 : 5];
-    std::vector<std::string> fields = {finished, account, student, test, std::to_string(asked), std::to_string(right),
-                                       percentText, rating, answers, key, "60"};
-    return CsvRow(fields);
+    CountedString<6> percent = MakePercentText(right, asked);
+    std::string rating = std::string(" ") + RatingFor(WholePercentage(right, asked));
+    std::string studentText = PageText(student), testText = PageText(test);
+    JournalEntry entry = {};
+    entry.finished = finished.c_str();
+    entry.account = account.c_str();
+    entry.student = reinterpret_cast<const uint8_t*>(studentText.data());
+    entry.studentLength = int(studentText.size());
+    entry.test = reinterpret_cast<const uint8_t*>(testText.data());
+    entry.testLength = int(testText.size());
+    entry.asked = asked;
+    entry.right = right;
+    entry.percent = percent.text;
+    entry.percentLength = percent.length;
+    entry.rating = reinterpret_cast<const uint8_t*>(rating.data());
+    entry.ratingLength = int(rating.size());
+    entry.answers = reinterpret_cast<const uint8_t*>(answers.data());
+    entry.answersLength = asked;
+    entry.items = items.data();
+    entry.seconds = 60;
+    char line[JournalLineRoom];
+    return std::string(line, size_t(WriteJournalLine(entry, line, sizeof line)));
 }
 
 // Ten runs of a five-item test with the key 12341, worked out by hand below.
@@ -76,7 +108,7 @@ struct Expected {
     double facility, upper, lower, discrimination;
     bool hasPointBiserial;
     double pointBiserial;
-    std::int64_t chosen[4];
+    std::int64_t chosen[ChoiceCount];
     std::vector<std::string> flags;
 };
 
@@ -128,7 +160,7 @@ TEST_F(ReportFixture, ItemFiguresAsWorkedOutByHand) {
         if (expected[i].hasPointBiserial) {
             EXPECT_NEAR(f.pointBiserial, expected[i].pointBiserial, 1e-6);
         }
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(f.chosen[c], expected[i].chosen[c]) << "choice " << c + 1;
+        for (int c = 0; c < ChoiceCount; ++c) EXPECT_EQ(f.chosen[c], expected[i].chosen[c]) << "choice " << c + 1;
         EXPECT_EQ(f.flags, expected[i].flags);
     }
 
@@ -142,7 +174,7 @@ TEST_F(ReportFixture, ItemFiguresAsWorkedOutByHand) {
     EXPECT_NEAR(test.lowest, 40.0, 1e-9);
     EXPECT_NEAR(test.highest, 80.0, 1e-9);
     const std::int64_t ratings[6] = {0, 0, 1, 0, 4, 5};
-    for (int r = 0; r < 6; ++r) EXPECT_EQ(test.ratings[r], ratings[r]) << JournalRatings[r];
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(test.ratings[r], ratings[r]) << RatingTable[r].words;
     const std::int64_t distribution[10] = {0, 0, 0, 0, 5, 0, 4, 0, 1, 0};
     for (int band = 0; band < 10; ++band) EXPECT_EQ(test.distribution[band], distribution[band]) << band;
 }
@@ -281,11 +313,15 @@ std::vector<std::vector<std::string>> Cells(const std::string& csv, char delimit
 
 TEST_F(ReportFixture, CsvReadBackGivesTheCellsWithFormulasMadeInert) {
     std::string journal = Header;
-    const char* names[] = {"=HYPERLINK(\"http://x\",\"y\")", "+1 555", "-minus", "@sum", "\tTab", "\rReturn",
+    const char* names[] = {"=HYPERLINK(\"http://x\",\"y\")", "+1 555", "-minus", "@sum", "○Tab", "♪Return",
                            "Zoë; \"quoted\", plain"};
     for (int i = 0; i < 7; ++i)
         journal += Line("2026-12-0" + std::to_string(i + 1) + "T10:00:00+01:00", names[i], "WORDS",
                         i % 2 ? "12" : "21", "12");
+    // The name box types no control character, so a tab or a carriage return in a name comes of
+    // a journal edited by hand; in quotes, as any other field holding one.
+    for (auto [glyph, edited] : {std::pair<std::string, std::string>{"○Tab", "\"\tTab\""}, {"♪Return", "\"\rReturn\""}})
+        journal.replace(journal.find(glyph), glyph.size(), edited);
     WriteFileBytes("QUARB.CSV", journal);
     for (char delimiter : {',', ';', '\t'}) {
         ReportOptions options;
@@ -435,3 +471,20 @@ TEST_F(ReportFixture, CommandLineMistakesAreUsageErrors) {
 }
 
 }  // namespace
+
+// A score log without its journal is rated by the report: every percentage a run of up to fifty
+// items can have is rated as the program rated the run that wrote it, boundaries included.
+TEST(ReportRatingTest, TheReportRatesEveryPercentageAsTheProgramDid) {
+    int metExactly[RatingCount] = {};
+    for (int asked = 1; asked <= MaxTestItems; ++asked) {
+        for (int right = 0; right <= asked; ++right) {
+            std::string text = AsString(MakePercentText(right, asked));
+            const char* program = RatingFor(WholePercentage(right, asked));
+            const char* report = RatingTable[RatingOf(std::stod(text))].words;
+            EXPECT_STREQ(report, program) << right << " of " << asked << " (" << text << ")";
+            for (int r = 0; r < RatingCount; ++r) metExactly[r] += 100 * right == RatingTable[r].lowest * asked;
+        }
+    }
+    // Each threshold is met exactly by some run (19 of 20 for 95 %, 9 of 10 for 90 % ...).
+    for (int r = 0; r < RatingCount; ++r) EXPECT_GT(metExactly[r], 0) << RatingTable[r].words;
+}

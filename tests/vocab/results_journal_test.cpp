@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         VocabRunFixture::SetUp();
         WriteFileBytes(ScoreLogName, "");
-        WriteFileBytes(JournalName, JournalHeader);
+        WriteFileBytes(JournalName, JournalHeaderLine);
     }
 
     // Two items, the second with an answer field no key can match (its key digit is 0).
@@ -44,7 +44,7 @@ protected:
 
     static std::string JournalLines() {
         std::string journal = ReadFileBytes(JournalName);
-        return journal.substr(std::min(journal.size(), std::strlen(JournalHeader)));
+        return journal.substr(std::min(journal.size(), JournalHeaderLine.size()));
     }
 };
 
@@ -86,14 +86,14 @@ TEST_F(JournalTest, FieldsASpreadsheetCouldMisreadAreQuoted) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoadTwoItems();
-        WriteFileBytes(JournalName, JournalHeader);
+        WriteFileBytes(JournalName, JournalHeaderLine);
         Run(c.name);
         std::string line = JournalLines();
         EXPECT_EQ(line.substr(26), std::string("student,") + c.field + ",WORDS,2,1,50.00,SHAMEFUL WORD WIMP!,11,10,0\n");
     }
     // Characters the name box cannot type reach the line as UTF-8 through the same path.
     LoadTwoItems();
-    WriteFileBytes(JournalName, JournalHeader);
+    WriteFileBytes(JournalName, JournalHeaderLine);
     FakeSetAccountName("o'brien,x");
     StoreText(FullName, Padded("Ren\x82", 40).c_str());  // code page 437 e acute
     StoreText(TestName, "WORDS");
@@ -113,7 +113,7 @@ TEST_F(JournalTest, NoJournalNothingCreated) {
 // A journal that cannot take the line: the log is written, no message but the run's own, the
 // journal as it was. A last line without its line feed is ended before the new line.
 TEST_F(JournalTest, JournalsThatCannotTakeTheLineAreLeftAsTheyWere) {
-    const std::string earlier = std::string(JournalHeader) + "2026-01-01T00:00:00+00:00,x,Old,T,1,1,100.00,SUPER WORD SCHOLAR.,1,1,3\n";
+    const std::string earlier = JournalHeaderLine + "2026-01-01T00:00:00+00:00,x,Old,T,1,1,100.00,SUPER WORD SCHOLAR.,1,1,3\n";
     enum Kind { Directory, Fifo, LinkElsewhere, ReadOnly, IncompleteLine };
     for (Kind kind : {Directory, Fifo, LinkElsewhere, ReadOnly, IncompleteLine}) {
         SCOPED_TRACE(int(kind));
@@ -169,7 +169,7 @@ TEST_F(JournalTest, ALineThatDoesNotGoInWholeIsTakenBack) {
     pid_t child = fork();
     if (child == 0) {
         signal(SIGXFSZ, SIG_IGN);
-        rlim_t end = rlim_t(std::strlen(JournalHeader));
+        rlim_t end = rlim_t(JournalHeaderLine.size());
         rlimit limit = {end + 10, end + 10};
         int code = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? AppendJournalLine(SteadyMilliseconds()) : -1;
         (void)!write(report[1], &code, sizeof code);
@@ -181,7 +181,7 @@ TEST_F(JournalTest, ALineThatDoesNotGoInWholeIsTakenBack) {
     close(report[0]);
     close(report[1]);
     EXPECT_EQ(code, 101);
-    EXPECT_EQ(ReadFileBytes(JournalName), JournalHeader);
+    EXPECT_EQ(ReadFileBytes(JournalName), JournalHeaderLine);
 }
 
 // The record and the line are kept before the warning: a break at message 180 leaves both, and

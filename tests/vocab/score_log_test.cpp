@@ -1,17 +1,20 @@
 // The score log: where the record lands, each refusal of the open, a write that fails inside a
-// run, and twenty processes appending at the same moment.
+// run, and twenty processes appending at the same moment, to the log and to the journal alone.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "formats/journal_reader.h"
 #include "messages/critical_error_trap.h"
+#include "platform/host.h"
 #include "vocab_run_fixture.h"
 
 namespace {
@@ -182,17 +185,13 @@ std::vector<std::string> JournalStudents(const std::string& journal) {
     return students;
 }
 
-// Twenty processes released together each append fifty records and journal lines: every one of
-// the thousand is there once and whole, none written over another, and the journal holds the
-// students in the order of the log's records (its line is written under the log's lock).
-TEST_F(ScoreLogTest, TwentyProcessesAppendingAtOnceLoseNothing) {
-    constexpr int Children = 20, RecordsEach = 50;
-    WriteFileBytes(ScoreLogName, "");
-    WriteFileBytes(JournalName, JournalHeader);
+// Children processes released together, each running the appends of its number, a step at a
+// time; each must finish without a failing step or a message.
+void AppendAtOnce(int children, int stepsEach, const std::function<bool(int child, int step)>& append) {
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
-    std::vector<pid_t> children;
-    for (int c = 0; c < Children; ++c) {
+    std::vector<pid_t> pids;
+    for (int c = 0; c < children; ++c) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -203,50 +202,88 @@ TEST_F(ScoreLogTest, TwentyProcessesAppendingAtOnceLoseNothing) {
             try {
                 FakeReset();  // no keys: a message would run the script dry and throw
                 FakeSleepInDelays(true);  // a lock wait must give the others real time
-                for (int r = 0; r < RecordsEach; ++r) {
-                    std::string name = "Child " + std::to_string(c) + " record " + std::to_string(r);
-                    FillRunResults(name, "RACE");
-                    AppendScore();
-                    if (LastMessageCode != 0) ++failures;
-                }
+                for (int step = 0; step < stepsEach; ++step)
+                    if (!append(c, step)) ++failures;
             } catch (...) {
                 failures += 1000;
             }
             _exit(failures == 0 ? 0 : 1);
         }
-        children.push_back(child);
+        pids.push_back(child);
     }
     close(gate[0]);
     close(gate[1]);
-    for (pid_t child : children) {
+    for (pid_t child : pids) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
     }
+}
+
+std::string RaceName(int child, int step) { return "Child " + std::to_string(child) + " record " + std::to_string(step); }
+
+// Twenty processes released together each append fifty records and journal lines: every one of
+// the thousand is there once and whole, none written over another, and the journal holds the
+// students in the order of the log's records (its line is written under the log's lock).
+TEST_F(ScoreLogTest, TwentyProcessesAppendingAtOnceLoseNothing) {
+    constexpr int Children = 20, RecordsEach = 50;
+    WriteFileBytes(ScoreLogName, "");
+    WriteFileBytes(JournalName, JournalHeaderLine);
+    AppendAtOnce(Children, RecordsEach, [](int c, int r) {
+        FillRunResults(RaceName(c, r), "RACE");
+        AppendScore();
+        return LastMessageCode == 0;
+    });
 
     std::string log = ReadFileBytes(ScoreLogName);
-    ASSERT_EQ(log.size(), size_t(Children * RecordsEach * 62));
+    ASSERT_EQ(log.size(), size_t(Children * RecordsEach * ScoreRecordBytes));
     std::set<std::string> expected, found;
-    for (int c = 0; c < Children; ++c) {
-        for (int r = 0; r < RecordsEach; ++r) {
-            std::string name = "Child " + std::to_string(c) + " record " + std::to_string(r);
-            expected.insert(ScoreRecordFor(name, "RACE", " 50.00"));
-        }
-    }
+    for (int c = 0; c < Children; ++c)
+        for (int r = 0; r < RecordsEach; ++r) expected.insert(ScoreRecordFor(RaceName(c, r), "RACE", " 50.00"));
     std::vector<std::string> logStudents;
-    for (size_t at = 0; at < log.size(); at += 62) {
-        found.insert(log.substr(at, 62));
+    for (size_t at = 0; at < log.size(); at += ScoreRecordBytes) {
+        found.insert(log.substr(at, ScoreRecordBytes));
         std::string name = log.substr(at + 1, 40);
         logStudents.push_back(name.substr(0, name.find_last_not_of(' ') + 1));
     }
     EXPECT_EQ(found, expected);
 
     std::string journal = ReadFileBytes(JournalName);
-    ASSERT_EQ(journal.compare(0, std::strlen(JournalHeader), JournalHeader), 0);
+    ASSERT_EQ(journal.compare(0, JournalHeaderLine.size(), JournalHeaderLine), 0);
     std::vector<std::string> journalStudents = JournalStudents(journal);
     EXPECT_EQ(journalStudents.size(), size_t(Children * RecordsEach));
     EXPECT_EQ(journalStudents, logStudents);
     EXPECT_EQ(journal.back(), '\n');
+}
+
+// The journal's own lock, without the log's around it (a journal shared by programs that append
+// to it alone): twenty processes appending fifty lines each leave the thousand lines whole, each
+// once, read back by the journal's reader without a damaged line.
+TEST_F(ScoreLogTest, TwentyProcessesAppendingToTheJournalAloneLoseNoLine) {
+    constexpr int Children = 20, LinesEach = 50;
+    WriteFileBytes(JournalName, JournalHeaderLine);
+    StoreText(TestItems[0].Answer, "1");  // the key 13 to FillRunResults' answers 12: one right
+    StoreText(TestItems[1].Answer, "3");
+    AppendAtOnce(Children, LinesEach, [](int c, int r) {
+        FillRunResults(RaceName(c, r), "RACE");
+        return AppendJournalLine(SteadyMilliseconds() + LockPatienceMs) == 0;
+    });
+
+    std::multiset<std::string> expected, found;
+    for (int c = 0; c < Children; ++c)
+        for (int r = 0; r < LinesEach; ++r) expected.insert(RaceName(c, r));
+    std::vector<std::string> damage;
+    std::function<void(const JournalRun&)> onRun = [&](const JournalRun& run) { found.insert(run.student); };
+    std::function<void(int, const std::string&)> onDamage = [&](int line, const std::string& problem) {
+        damage.push_back(std::to_string(line) + ": " + problem);
+    };
+    JournalReader reader(onRun, onDamage);
+    std::string journal = ReadFileBytes(JournalName);
+    reader.Feed(journal.data(), journal.size());
+    reader.Finish();
+    EXPECT_EQ(damage, std::vector<std::string>{});
+    EXPECT_EQ(found.size(), expected.size());
+    EXPECT_TRUE(found == expected) << "lines lost or doubled";
 }
 
 // Another process that holds a lock on the log, as anyone who may read it can.

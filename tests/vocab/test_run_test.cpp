@@ -268,21 +268,21 @@ TEST(PercentAndRating, TextsAndRatingsForScores) {
         const char* rating;
     };
     const Case cases[] = {
-        {0, 0, "  0.00", 0, " SHAMEFUL WORD WIMP!"},
-        {8, 10, " 80.00", 80, " GOOD WORD SCHOLAR."},
-        {19, 20, " 95.00", 95, " SUPER WORD SCHOLAR."},
-        {3, 5, " 60.00", 60, " POOR WORD SCHOLAR."},
-        {2, 3, " 66.67", 66, " POOR WORD SCHOLAR."},
-        {1, 32, "  3.13", 3, " SHAMEFUL WORD WIMP!"},
-        {3, 4, " 75.00", 75, " SO-SO WORD SCHOLAR."},
-        {1, 1, "100.00", 100, " SUPER WORD SCHOLAR."},
-        {9, 10, " 90.00", 90, " WORD SCHOLAR."},
-        {17, 19, " 89.47", 89, " GOOD WORD SCHOLAR."},
-        {16, 23, " 69.57", 69, " POOR WORD SCHOLAR."},
-        {13, 22, " 59.09", 59, " SHAMEFUL WORD WIMP!"},
-        {1, 160, "  0.63", 0, " SHAMEFUL WORD WIMP!"},  // 0.625: the half goes up
-        {1, 3, " 33.33", 33, " SHAMEFUL WORD WIMP!"},
-        {0, 7, "  0.00", 0, " SHAMEFUL WORD WIMP!"},
+        {0, 0, "  0.00", 0, "SHAMEFUL WORD WIMP!"},
+        {8, 10, " 80.00", 80, "GOOD WORD SCHOLAR."},
+        {19, 20, " 95.00", 95, "SUPER WORD SCHOLAR."},
+        {3, 5, " 60.00", 60, "POOR WORD SCHOLAR."},
+        {2, 3, " 66.67", 66, "POOR WORD SCHOLAR."},
+        {1, 32, "  3.13", 3, "SHAMEFUL WORD WIMP!"},
+        {3, 4, " 75.00", 75, "SO-SO WORD SCHOLAR."},
+        {1, 1, "100.00", 100, "SUPER WORD SCHOLAR."},
+        {9, 10, " 90.00", 90, "WORD SCHOLAR."},
+        {17, 19, " 89.47", 89, "GOOD WORD SCHOLAR."},
+        {16, 23, " 69.57", 69, "POOR WORD SCHOLAR."},
+        {13, 22, " 59.09", 59, "SHAMEFUL WORD WIMP!"},
+        {1, 160, "  0.63", 0, "SHAMEFUL WORD WIMP!"},  // 0.625: the half goes up
+        {1, 3, " 33.33", 33, "SHAMEFUL WORD WIMP!"},
+        {0, 7, "  0.00", 0, "SHAMEFUL WORD WIMP!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.right) + " of " + std::to_string(c.asked));
@@ -294,10 +294,10 @@ TEST(PercentAndRating, TextsAndRatingsForScores) {
         int whole;
         const char* rating;
     } edges[] = {
-        {59, " SHAMEFUL WORD WIMP!"}, {60, " POOR WORD SCHOLAR."}, {69, " POOR WORD SCHOLAR."},
-        {70, " SO-SO WORD SCHOLAR."}, {79, " SO-SO WORD SCHOLAR."}, {80, " GOOD WORD SCHOLAR."},
-        {89, " GOOD WORD SCHOLAR."}, {90, " WORD SCHOLAR."}, {94, " WORD SCHOLAR."},
-        {95, " SUPER WORD SCHOLAR."}, {100, " SUPER WORD SCHOLAR."}, {0, " SHAMEFUL WORD WIMP!"},
+        {59, "SHAMEFUL WORD WIMP!"}, {60, "POOR WORD SCHOLAR."}, {69, "POOR WORD SCHOLAR."},
+        {70, "SO-SO WORD SCHOLAR."}, {79, "SO-SO WORD SCHOLAR."}, {80, "GOOD WORD SCHOLAR."},
+        {89, "GOOD WORD SCHOLAR."}, {90, "WORD SCHOLAR."}, {94, "WORD SCHOLAR."},
+        {95, "SUPER WORD SCHOLAR."}, {100, "SUPER WORD SCHOLAR."}, {0, "SHAMEFUL WORD WIMP!"},
     };
     for (const auto& edge : edges) EXPECT_STREQ(RatingFor(edge.whole), edge.rating) << edge.whole;
 }

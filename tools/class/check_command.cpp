@@ -17,15 +17,15 @@
 
 #include "class/class_code_page.h"
 #include "class/class_files.h"
-#include "commands.h"
+#include "class/class_commands.h"
 #include "common/code_page_text.h"
 #include "common/printable_text.h"
 #include "posix/file_name_lookup.h"
 #include "records/test_names.h"
 #include "records/test_records.h"
 #include "common/tool_files.h"
+#include "formats/score_record.h"
 #include "text/code_page.h"
-#include "vocab/score_record.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void CheckTest(CheckFindings& report, const fs::path& directory, const std::stri
     sound = sound && !foreign;
     if (tail != 0) {
         report.Finding(path, "record " + std::to_string(records + 1) + " is incomplete (" + std::to_string(tail) +
-                                 " of 181 bytes), so the program refuses the test: make it again from its CSV");
+                                 " of " + std::to_string(TestItemBytes) + " bytes), so the program refuses the test: make it again from its CSV");
         sound = false;
     }
     if (records > MaxTestItems) {

@@ -1,6 +1,6 @@
 // quillora-tool codepage: shows or sets the code page of a class directory.
 #include "class/class_code_page.h"
-#include "commands.h"
+#include "class/class_commands.h"
 #include "common/printable_text.h"
 #include "text/code_page.h"
 

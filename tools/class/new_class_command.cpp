@@ -11,9 +11,9 @@
 
 #include "class/class_code_page.h"
 #include "class/class_files.h"
-#include "commands.h"
+#include "class/class_commands.h"
+#include "formats/score_record.h"
 #include "text/code_page.h"
-#include "vocab/score_record.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <filesystem>
 
 #include "class/class_files.h"
-#include "commands.h"
+#include "class/class_commands.h"
+#include "records/records_commands.h"
 #include "common/printable_text.h"
 #include "common/tool_files.h"
-#include "vocab/score_record.h"
+#include "formats/score_record.h"
 
 namespace {
 

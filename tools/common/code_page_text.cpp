@@ -4,17 +4,13 @@
 #include <iterator>
 
 #include "text/cp437.h"
+#include "text/keyed_text.h"
 #include "text/utf8.h"
 
 namespace {
 
-struct Suggestion {
-    char32_t character;
-    const char* instead;
-};
-
 // What a word processor or spreadsheet puts in by itself, and the plain character to type instead.
-constexpr Suggestion Suggestions[] = {
+constexpr KeyedText<char32_t> Suggestions[] = {
     {0x2018, "'"},
     {0x2019, "'"},
     {0x201C, "\""},
@@ -46,9 +42,7 @@ std::string NameCharacter(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
     std::string note = code;
-    for (const Suggestion& s : Suggestions) {
-        if (s.character == c) note += std::string("; type ") + s.instead + " instead";
-    }
+    if (const char* instead = TextOfKey(Suggestions, c, nullptr)) note += std::string("; type ") + instead + " instead";
     // Built up with += from a named string: `"\"" + Utf8Text(c)` gives a false -Wrestrict under
     // GCC 12 at -O3.
     std::string named = "\"";

@@ -30,10 +30,3 @@ char FindCsvDelimiter(const std::string& text, size_t fieldCount, bool (*isHeade
 // Drops the empty fields at the end of a record while it has more than `fieldCount`, as a
 // spreadsheet saves columns that once held something.
 void DropTrailingEmptyFields(CsvRecord& record, size_t fieldCount);
-
-// The text of one CSV field: quoted, with its quotes doubled, when it holds the delimiter, a
-// quote, a line break, or a blank at either end; else as it is.
-std::string CsvField(const std::string& text, char delimiter = ',');
-
-// The fields joined by the delimiter and ended by a line feed.
-std::string CsvRow(const std::vector<std::string>& fields, char delimiter = ',');

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "commands.h"
+#include "import/make_command.h"
 #include "import/csv_reading.h"
 #include "common/printable_text.h"
 #include "import/spreadsheet_text.h"
@@ -12,6 +12,13 @@
 #include "common/tool_files.h"
 
 namespace {
+
+// The header's columns as a sentence lists them: "question, choice1, ..., answer".
+std::string ColumnList() {
+    std::string list;
+    for (const std::string& name : TestCsvHeader) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
 
 bool IsBlankRow(const CsvRecord& record) {
     for (const std::string& field : record.fields) {
@@ -107,10 +114,10 @@ int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ost
         if (++rows == MaxTestItems + 1)
             problems.push_back(where + "more than " + std::to_string(MaxTestItems) +
                                " items; the program asks at most " + std::to_string(MaxTestItems));
-        if (record.fields.size() != 6) {
+        if (record.fields.size() != TestCsvHeader.size()) {
             size_t count = record.fields.size();
-            std::string problem = where + std::to_string(count) + (count == 1 ? " field" : " fields") +
-                                  " where 6 belong: question, choice1, choice2, choice3, choice4, answer";
+            std::string problem = where + std::to_string(count) + (count == 1 ? " field" : " fields") + " where " +
+                                  std::to_string(TestCsvHeader.size()) + " belong: " + ColumnList();
             // Spreadsheets in some languages separate fields with semicolons.
             if (count == 1 && delimiter != ';' && record.fields[0].find(';') != std::string::npos)
                 problem += std::string(" (read as separated by ") + DelimiterName(delimiter) + ", not semicolons)";

@@ -26,7 +26,11 @@ bool FirstBytes(const std::string& path, char* bytes, size_t count, off_t& size)
     return read_;
 }
 
-bool HasScoreKind(const char* record) { return std::memcmp(record + 50, "\x04TST*", 5) == 0; }
+bool HasScoreKind(const char* record) {
+    ScoreRecordLayout layout;
+    std::memcpy(&layout, record, ScoreRecordBytes);
+    return TextEquals(layout.Kind, ScoreKind);
+}
 
 }  // namespace
 

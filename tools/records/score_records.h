@@ -3,7 +3,7 @@
 // the problem of a record whose length bytes exceed their fields.
 #include <string>
 
-#include "vocab/score_record.h"
+#include "formats/score_record.h"
 
 struct ScoreRow {
     std::string student;     // the name as typed, its padding of blanks dropped

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "commands.h"
-#include "import/csv_reading.h"
+#include "records/records_commands.h"
+#include "common/csv_writing.h"
 #include "records/file_kinds.h"
 #include "common/printable_text.h"
 #include "records/record_stream.h"
-#include "report/report_text.h"
+#include "common/text_columns.h"
 #include "records/score_records.h"
 #include "posix/file_name_lookup.h"
 

@@ -1,6 +1,6 @@
 // quillora-tool show: a ".TST" file back as the CSV that makes it.
-#include "commands.h"
-#include "import/csv_reading.h"
+#include "records/records_commands.h"
+#include "common/csv_writing.h"
 #include "records/file_kinds.h"
 #include "common/printable_text.h"
 #include "records/record_stream.h"

@@ -4,11 +4,18 @@
 
 #include "common/code_page_text.h"
 
-const std::vector<std::string> TestCsvHeader = {"question", "choice1", "choice2", "choice3", "choice4", "answer"};
-
 namespace {
 
-const char* const FieldNames[6] = {"the question", "choice 1", "choice 2", "choice 3", "choice 4", "the answer"};
+// The fields of a row: the question, each choice, the answer.
+std::vector<std::string> ColumnNames(const std::string& choicePrefix, const char* question, const char* answer) {
+    std::vector<std::string> names = {question};
+    for (int j = 1; j <= ChoiceCount; ++j) names.push_back(choicePrefix + std::to_string(j));
+    names.push_back(answer);
+    return names;
+}
+
+const std::vector<std::string> FieldNames = ColumnNames("choice ", "the question", "the answer");
+constexpr int AnswerField = 1 + ChoiceCount;
 
 std::string WithoutBlanksLowered(const std::string& text) {
     std::string out;
@@ -66,6 +73,14 @@ std::string TextOf(const CountedString<N>& text) {
 
 }  // namespace
 
+const std::vector<std::string> TestCsvHeader = ColumnNames("choice", "question", "answer");
+
+std::string ChoiceKeys() {
+    std::string keys;
+    for (int j = 1; j <= ChoiceCount; ++j) keys += (j == 1 ? "" : j == ChoiceCount ? " or " : ", ") + std::to_string(j);
+    return keys;
+}
+
 bool IsTestCsvHeader(const std::vector<std::string>& fields) {
     if (fields.size() != TestCsvHeader.size()) return false;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -76,22 +91,24 @@ bool IsTestCsvHeader(const std::vector<std::string>& fields) {
 
 bool ItemFromRow(const std::vector<std::string>& fields, TestItem& item, std::vector<std::string>& problems) {
     item = TestItem{};
-    bool sound = StoreField(fields[0], FieldNames[0], item.Question, problems);
-    for (int j = 0; j < 4; ++j)
-        sound = StoreField(fields[1 + j], FieldNames[1 + j], item.Choices[j], problems) && sound;
-    std::string answer = TrimBlanks(fields[5]);
-    if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '4') {
+    bool sound = StoreField(fields[0], FieldNames[0].c_str(), item.Question, problems);
+    for (int j = 0; j < ChoiceCount; ++j)
+        sound = StoreField(fields[1 + j], FieldNames[1 + j].c_str(), item.Choices[j], problems) && sound;
+    std::string answer = TrimBlanks(fields[AnswerField]);
+    if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= LastChoiceKey) {
         StoreText(item.Answer, answer.c_str());
     } else {
-        problems.push_back("the answer is \"" + fields[5] + "\"; it must be 1, 2, 3 or 4");
+        problems.push_back("the answer is \"" + fields[AnswerField] + "\"; it must be " + ChoiceKeys());
         sound = false;
     }
     return sound;
 }
 
 std::vector<std::string> RowFromItem(const TestItem& item) {
-    return {TextOf(item.Question),   TextOf(item.Choices[0]), TextOf(item.Choices[1]),
-            TextOf(item.Choices[2]), TextOf(item.Choices[3]), TextOf(item.Answer)};
+    std::vector<std::string> row = {TextOf(item.Question)};
+    for (const auto& choice : item.Choices) row.push_back(TextOf(choice));
+    row.push_back(TextOf(item.Answer));
+    return row;
 }
 
 std::string RecordProblem(const TestItem& item) {
@@ -99,11 +116,12 @@ std::string RecordProblem(const TestItem& item) {
         return std::string(name) + " has the length byte " + std::to_string(length) + ", beyond its field of " +
                std::to_string(room);
     };
-    if (item.Question.length > QuestionRoom) return tooLong(FieldNames[0], item.Question.length, QuestionRoom);
-    for (int j = 0; j < 4; ++j) {
-        if (item.Choices[j].length > ChoiceRoom) return tooLong(FieldNames[1 + j], item.Choices[j].length, ChoiceRoom);
+    if (item.Question.length > QuestionRoom) return tooLong(FieldNames[0].c_str(), item.Question.length, QuestionRoom);
+    for (int j = 0; j < ChoiceCount; ++j) {
+        if (item.Choices[j].length > ChoiceRoom)
+            return tooLong(FieldNames[1 + j].c_str(), item.Choices[j].length, ChoiceRoom);
     }
-    if (item.Answer.length > 1) return tooLong(FieldNames[5], item.Answer.length, 1);
+    if (item.Answer.length > 1) return tooLong(FieldNames[AnswerField].c_str(), item.Answer.length, 1);
     return "";
 }
 

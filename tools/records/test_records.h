@@ -4,17 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "vocab/test_item.h"
+#include "formats/test_item.h"
 
-// The CSV header row, in the order of the record's fields.
+// The CSV header row, in the order of the record's fields: question, choice1 to the last
+// choice (ChoiceCount of them), answer.
 extern const std::vector<std::string> TestCsvHeader;
 
-// True when the row is the header: its six fields read question, choice1 to choice4, answer,
-// ignoring case and blanks.
+// The keys that answer an item, in words: "1, 2, 3 or 4".
+std::string ChoiceKeys();
+
+// True when the row is the header: its fields read as TestCsvHeader's, ignoring case and blanks.
 bool IsTestCsvHeader(const std::vector<std::string>& fields);
 
 // Fills the item from a row of six fields; returns false and adds a sentence to problems for
-// each field that does not fit (too long, a character code page 437 lacks, an answer not 1-4).
+// each field that does not fit (too long, a character code page 437 lacks, an answer that is no choice's key).
 // Bytes beyond each text are zeros.
 bool ItemFromRow(const std::vector<std::string>& fields, TestItem& item, std::vector<std::string>& problems);
 

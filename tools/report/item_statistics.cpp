@@ -12,15 +12,15 @@ constexpr double LowDiscrimination = 0.1;
 // The share right and the choices within the `size` runs taken from one end of the scores.
 void GroupFigures(const ItemTally& tally, double size, bool fromTop, double& facility, double* chosen) {
     double remaining = size, right = 0;
-    for (int step = 0; step <= MostItemsAsked && remaining > 0; ++step) {
-        int total = fromTop ? MostItemsAsked - step : step;
+    for (int step = 0; step <= MaxTestItems && remaining > 0; ++step) {
+        int total = fromTop ? MaxTestItems - step : step;
         std::int64_t count = tally.countAt[total];
         if (count == 0) continue;
         double taken = std::min(double(count), remaining);
         double share = taken / double(count);
         right += share * double(tally.rightAt[total]);
         if (chosen)
-            for (int c = 0; c < 4; ++c) chosen[c] += share * double(tally.chosenAt[total][c]);
+            for (int c = 0; c < ChoiceCount; ++c) chosen[c] += share * double(tally.chosenAt[total][c]);
         remaining -= taken;
     }
     facility = right / size;
@@ -37,7 +37,7 @@ std::string Listed(const std::vector<int>& choices) {
 }  // namespace
 
 void TallyItem(ItemTally& tally, int totalRight, char answer) {
-    if (totalRight < 0 || totalRight > MostItemsAsked || answer < '1' || answer > '4') return;
+    if (totalRight < 0 || totalRight > MaxTestItems || answer < '1' || answer > LastChoiceKey) return;
     ++tally.runs;
     ++tally.countAt[totalRight];
     if (answer == tally.key) ++tally.rightAt[totalRight];
@@ -52,10 +52,10 @@ ItemFigures FiguresOf(const ItemTally& tally) {
     if (tally.runs == 0) return figures;
     double n = double(tally.runs);
     double sumRestRight = 0, sumRestWrong = 0, sumRestSquares = 0;
-    for (int total = 0; total <= MostItemsAsked; ++total) {
+    for (int total = 0; total <= MaxTestItems; ++total) {
         std::int64_t right = tally.rightAt[total], wrong = tally.countAt[total] - right;
         figures.right += right;
-        for (int c = 0; c < 4; ++c) figures.chosen[c] += tally.chosenAt[total][c];
+        for (int c = 0; c < ChoiceCount; ++c) figures.chosen[c] += tally.chosenAt[total][c];
         double restIfRight = total - 1, restIfWrong = total;
         sumRestRight += double(right) * restIfRight;
         sumRestWrong += double(wrong) * restIfWrong;
@@ -81,8 +81,8 @@ ItemFigures FiguresOf(const ItemTally& tally) {
         figures.hasPointBiserial = true;
     }
 
-    if (tally.key < '1' || tally.key > '4') {
-        figures.flags.push_back("no right choice: the file's answer is not 1-4");
+    if (tally.key < '1' || tally.key > LastChoiceKey) {
+        figures.flags.push_back(std::string("no right choice: the file's answer is not 1-") + LastChoiceKey);
         return figures;
     }
     if (figures.facility > TooEasy) figures.flags.push_back("too easy");
@@ -93,7 +93,7 @@ ItemFigures FiguresOf(const ItemTally& tally) {
         figures.flags.push_back("discrimination below 0.1");
     int key = tally.key - '1';
     std::vector<int> unchosen, preferred;
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < ChoiceCount; ++c) {
         if (c == key) continue;
         if (figures.chosen[c] == 0) unchosen.push_back(c + 1);
         if (figures.hasUpperLower && figures.upperChosen[c] > figures.upperChosen[key] + 1e-9) preferred.push_back(c + 1);

@@ -14,14 +14,14 @@ constexpr double UpperLowerShare = 0.27;  // Kelley's groups: the best and the w
 
 struct ItemTally {
     int item = 0;    // from 1
-    char key = '0';  // the right choice '1'-'4' in these runs; '0' when the file's answer was not 1-4
+    char key = '0';  // the right choice '1' to LastChoiceKey in these runs; '0' when the file's answer was none
     std::int64_t runs = 0;
-    std::int64_t countAt[MostItemsAsked + 1] = {};      // runs by their number right in the whole test
-    std::int64_t rightAt[MostItemsAsked + 1] = {};      // of those, the runs right at this item
-    std::int64_t chosenAt[MostItemsAsked + 1][4] = {};  // of those, the runs that chose 1, 2, 3, 4
+    std::int64_t countAt[MaxTestItems + 1] = {};      // runs by their number right in the whole test
+    std::int64_t rightAt[MaxTestItems + 1] = {};      // of those, the runs right at this item
+    std::int64_t chosenAt[MaxTestItems + 1][ChoiceCount] = {};  // of those, the runs that chose each choice
 };
 
-// Adds one run: its number right in the whole test and the choice ('1'-'4') taken at this item.
+// Adds one run: its number right in the whole test and the choice ('1' to LastChoiceKey) taken at this item.
 void TallyItem(ItemTally& tally, int totalRight, char answer);
 
 struct ItemFigures {
@@ -35,8 +35,8 @@ struct ItemFigures {
     double upperLower = 0;              // upperFacility - lowerFacility
     bool hasPointBiserial = false;      // needs some right and some wrong, and scores that differ
     double pointBiserial = 0;
-    std::int64_t chosen[4] = {};        // how many runs chose each choice
-    double upperChosen[4] = {};         // the same within the upper group (ties at its edge in part)
+    std::int64_t chosen[ChoiceCount] = {};  // how many runs chose each choice
+    double upperChosen[ChoiceCount] = {};   // the same within the upper group (ties at its edge in part)
     std::vector<std::string> flags;     // what a teacher might act on, each a few words
 };
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "commands.h"
+#include "report/report_command.h"
 #include "common/printable_text.h"
 #include "report/report_csv.h"
 #include "report/report_html.h"
@@ -64,7 +64,7 @@ bool IsAClassFile(const std::string& path, const std::string& directory) {
 }
 
 // The answers of a test file as the journal's key writes them: one digit per item, '0' where
-// the answer is not 1-4. "" when the file is missing or damaged.
+// the answer is no choice. "" when the file is missing or damaged.
 std::string KeyOfTestFile(const std::string& directory, const std::string& test) {
     std::string path = FindInDirectory(directory, test + ".TST");
     if (path.empty()) return "";
@@ -74,9 +74,8 @@ std::string KeyOfTestFile(const std::string& directory, const std::string& test)
     if (descriptor < 0) return "";
     std::string key;
     TestItem item;
-    for (int i = 0; i < MostItemsAsked && read(descriptor, &item, TestItemBytes) == TestItemBytes; ++i) {
-        bool digit = item.Answer.length == 1 && item.Answer.text[0] >= '1' && item.Answer.text[0] <= '4';
-        key += digit ? char(item.Answer.text[0]) : '0';
+    for (int i = 0; i < MaxTestItems && read(descriptor, &item, TestItemBytes) == TestItemBytes; ++i) {
+        key += JournalKeyDigit(item);
     }
     close(descriptor);
     return key;
@@ -119,7 +118,7 @@ bool ReadScoreLogRuns(const std::string& path, ReportBuilder& builder, const Rep
                                "\" is not a number from 0 to 100; left out");
             continue;
         }
-        run.rating = JournalRatings[RatingOf(run.percent)];
+        run.rating = RatingTable[RatingOf(run.percent)].words;
         if (!PassesFilters(run, options.filters)) continue;
         std::string tooMany = builder.AddRun(run);
         if (!tooMany.empty()) {

@@ -1,7 +1,7 @@
 #include "report/report_csv.h"
 
-#include "import/csv_reading.h"
-#include "report/report_text.h"
+#include "common/csv_writing.h"
+#include "common/text_columns.h"
 
 namespace {
 
@@ -60,10 +60,9 @@ std::string RunRow(const JournalRun& run, bool dated, const CsvStyle& style) {
 }
 
 void WriteReportCsvTables(const Report& report, const std::string& itemsOf, const CsvStyle& style, std::ostream& out) {
-    out << Title("Per test", style)
-        << Header({"test", "runs", "students", "mean", "median", "lowest", "highest", JournalRatings[0],
-                   JournalRatings[1], JournalRatings[2], JournalRatings[3], JournalRatings[4], JournalRatings[5]},
-                  style);
+    std::vector<std::string> testHeads = {"test", "runs", "students", "mean", "median", "lowest", "highest"};
+    for (const RatingRow& rating : RatingTable) testHeads.push_back(rating.words);
+    out << Title("Per test", style) << Header(testHeads, style);
     for (const TestFigures& test : report.tests) {
         std::vector<ReportCell> cells = {TextCell(test.test), CountCell(test.runs), CountCell(test.students),
                                          NumberCell(test.mean, 2, style), NumberCell(test.median, 2, style),
@@ -87,10 +86,11 @@ void WriteReportCsvTables(const Report& report, const std::string& itemsOf, cons
     if (itemsOf.empty()) return;
     for (const auto& [test, rows] : report.items) {
         if (UpperAscii(test) != UpperAscii(itemsOf)) continue;
-        out << Title("Items of " + test, style)
-            << Header({"item", "key", "key in the file now", "runs", "facility", "upper 27%", "lower 27%",
-                       "discrimination", "point-biserial", "chose 1", "chose 2", "chose 3", "chose 4", "flags"},
-                      style);
+        std::vector<std::string> heads = {"item", "key", "key in the file now", "runs", "facility", "upper 27%",
+                                          "lower 27%", "discrimination", "point-biserial"};
+        for (int c = 1; c <= ChoiceCount; ++c) heads.push_back("chose " + std::to_string(c));
+        heads.push_back("flags");
+        out << Title("Items of " + test, style) << Header(heads, style);
         for (const ItemRow& row : rows) {
             const ItemFigures& f = row.figures;
             std::string flags;

@@ -42,8 +42,7 @@ std::string UpperAscii(std::string text) {
 }
 
 int RatingOf(double percent) {
-    int whole = int(std::floor(percent + 1e-9));
-    return whole >= 95 ? 0 : whole >= 90 ? 1 : whole >= 80 ? 2 : whole >= 70 ? 3 : whole >= 60 ? 4 : 5;
+    return RatingIndex(int(std::floor(percent + 1e-9)));
 }
 
 std::int64_t MondayOf(std::int64_t day) {
@@ -72,7 +71,7 @@ std::string ReportBuilder::AddRun(const JournalRun& run) {
     test.students.insert(run.student);
     ++test.byHundredths[int(std::clamp<long long>(std::llround(run.percent * 100), 0, 10000))];
     int rating = 0;
-    while (rating < 5 && run.rating != JournalRatings[rating]) ++rating;
+    while (rating < RatingCount - 1 && run.rating != RatingTable[rating].words) ++rating;
     ++test.ratings[rating];
 
     StudentTotals& student = students_[run.student];
@@ -154,7 +153,7 @@ Report ReportBuilder::Finish(bool dated, const std::map<std::string, std::string
             row.figures = FiguresOf(tally);
             if (known != fileKeys.end())
                 row.fileKey = size_t(tally.item) <= known->second.size() ? known->second[size_t(tally.item - 1)] : '-';
-            auto next = tallies.upper_bound({tally.item, '4'});
+            auto next = tallies.upper_bound({tally.item, LastChoiceKey});
             auto first = tallies.lower_bound({tally.item, '0'});
             row.severalKeys = std::distance(first, next) > 1;
             rows.push_back(row);

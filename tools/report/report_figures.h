@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/rating_table.h"
 #include "report/item_statistics.h"
 #include "report/journal_reading.h"
 
@@ -32,7 +33,7 @@ struct TestFigures {
     std::int64_t runs = 0;
     std::int64_t students = 0;
     double mean = 0, median = 0, lowest = 0, highest = 0;
-    std::int64_t ratings[6] = {};       // as JournalRatings, best first
+    std::int64_t ratings[RatingCount] = {};  // as RatingTable, best first
     std::int64_t distribution[10] = {};  // runs by percentage: 0-9, 10-19, ... 90-100
 };
 
@@ -105,7 +106,7 @@ private:
 // program looks them up.
 std::string UpperAscii(std::string text);
 
-// The rating of a percentage, as an index into JournalRatings.
+// The rating of a percentage, as an index into RatingTable: by its whole part, as the program rates.
 int RatingOf(double percent);
 
 // The Monday of the week of a day (days since 1970).

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "report/report_text.h"
+#include "common/text_columns.h"
 
 namespace {
 
@@ -99,7 +99,9 @@ void FacilityChart(const std::string& test, const std::vector<ItemRow>& rows, st
 
 void ItemTable(const std::vector<ItemRow>& rows, std::ostream& out) {
     out << "<table class=\"items\"><tr><th>Item</th><th>Key</th><th>Runs</th><th>Facility</th><th>Upper</th>"
-           "<th>Lower</th><th>Discr.</th><th>Pt-bis.</th><th>1</th><th>2</th><th>3</th><th>4</th><th>Flags</th></tr>\n";
+           "<th>Lower</th><th>Discr.</th><th>Pt-bis.</th>";
+    for (int c = 1; c <= ChoiceCount; ++c) out << "<th>" << c << "</th>";
+    out << "<th>Flags</th></tr>\n";
     for (const ItemRow& row : rows) {
         const ItemFigures& f = row.figures;
         auto optional = [](bool has, double value) { return has ? Fixed(value, 2) : std::string("-"); };
@@ -186,7 +188,7 @@ void WriteReportHtml(const Report& report, const std::string& source, const std:
             << Cell(std::to_string(test.runs)) << Cell(std::to_string(test.students)) << Cell(Fixed(test.mean, 2))
             << Cell(Fixed(test.median, 2)) << Cell(Fixed(test.lowest, 2)) << Cell(Fixed(test.highest, 2))
             << "</tr></table>\n<table><tr>";
-        for (const char* rating : JournalRatings) out << "<th>" << HtmlText(rating) << "</th>";
+        for (const RatingRow& rating : RatingTable) out << "<th>" << HtmlText(rating.words) << "</th>";
         out << "</tr>\n<tr>";
         for (std::int64_t count : test.ratings) out << Cell(std::to_string(count));
         out << "</tr></table>\n";

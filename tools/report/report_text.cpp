@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "common/text_columns.h"
+
 namespace {
 
 // The ratings by their distinctive word: SUPER WORD SCHOLAR. to SHAMEFUL WORD WIMP!
-constexpr const char* RatingHeads[6] = {"Super", "Scholar", "Good", "So-so", "Poor", "Wimp"};
+constexpr const char* RatingHeads[RatingCount] = {"Super", "Scholar", "Good", "So-so", "Poor", "Wimp"};
 
 std::string Count(std::int64_t value) { return std::to_string(value); }
 
@@ -87,8 +89,9 @@ void WriteItems(const std::string& test, const std::vector<ItemRow>& rows, std::
     out << "\nItem analysis of " << test << "\n";
     out << Padded("Item", 4, true) << Padded("Key", 4, true) << Padded("Runs", 8, true) << Padded("Facil", 6, true)
         << Padded("Upper", 6, true) << Padded("Lower", 6, true) << Padded("Discr", 7, true)
-        << Padded("Pt-bis", 8, true) << Padded("Chose 1", 8, true) << Padded("2", 7, true) << Padded("3", 7, true)
-        << Padded("4", 7, true) << "\n";
+        << Padded("Pt-bis", 8, true);
+    for (int c = 1; c <= ChoiceCount; ++c) out << Padded((c == 1 ? "Chose " : "") + Count(c), c == 1 ? 8 : 7, true);
+    out << "\n";
     for (const ItemRow& row : rows) {
         const ItemFigures& f = row.figures;
         std::string line = Padded(Count(f.item), 4, true) + Padded(std::string(1, f.key), 4, true) +
@@ -97,7 +100,7 @@ void WriteItems(const std::string& test, const std::vector<ItemRow>& rows, std::
                            Padded(Optional(f.hasUpperLower, f.lowerFacility), 6, true) +
                            Padded(Optional(f.hasUpperLower, f.upperLower), 7, true) +
                            Padded(Optional(f.hasPointBiserial, f.pointBiserial), 8, true);
-        for (int c = 0; c < 4; ++c) line += Padded(Count(f.chosen[c]), c == 0 ? 8 : 7, true);
+        for (int c = 0; c < ChoiceCount; ++c) line += Padded(Count(f.chosen[c]), c == 0 ? 8 : 7, true);
         out << line << "\n";
         if (row.fileKey != '?' && row.fileKey != f.key)
             out << "     key " << f.key << " in these runs; "
@@ -120,37 +123,6 @@ void WriteItems(const std::string& test, const std::vector<ItemRow>& rows, std::
 }
 
 }  // namespace
-
-size_t TextWidth(const std::string& utf8) {
-    size_t width = 0;
-    for (char c : utf8) width += (uint8_t(c) & 0xC0) != 0x80;
-    return width;
-}
-
-std::string Padded(const std::string& text, size_t width, bool right) {
-    std::string blanks(width > TextWidth(text) ? width - TextWidth(text) : 0, ' ');
-    return right ? blanks + text : text + blanks;
-}
-
-std::string FitText(const std::string& utf8, size_t width) {
-    if (TextWidth(utf8) <= width) return utf8;
-    std::string cut;
-    size_t columns = 0;
-    for (char c : utf8) {
-        bool starts = (uint8_t(c) & 0xC0) != 0x80;
-        if (starts && ++columns > width - 1) break;
-        cut += c;
-    }
-    return cut + "…";
-}
-
-std::string Fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string result = text;
-    if (result.find_first_not_of("-0.") == std::string::npos && result[0] == '-') result.erase(0, 1);  // no "-0.00"
-    return result;
-}
 
 void WriteReportText(const Report& report, std::ostream& out) {
     WriteTests(report, out);

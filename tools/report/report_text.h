@@ -7,15 +7,3 @@
 
 // Writes the tables of the report; the item analysis only when the runs are dated.
 void WriteReportText(const Report& report, std::ostream& out);
-
-// Characters on screen of a UTF-8 text (each code point one column, as the tool's texts are).
-size_t TextWidth(const std::string& utf8);
-
-// The text with blanks after it (or before it, when right) to fill `width` columns.
-std::string Padded(const std::string& text, size_t width, bool right);
-
-// The text cut to at most `width` columns, with "…" at the end when cut.
-std::string FitText(const std::string& utf8, size_t width);
-
-// "1.00", "-0.25": a value with the given number of decimals.
-std::string Fixed(double value, int decimals);

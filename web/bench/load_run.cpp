@@ -31,7 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "vocab/score_record.h"
+#include "formats/score_record.h"
+#include "formats/test_item.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -307,13 +308,16 @@ int main(int argc, char** argv) {
     fs::path classDir = mkdtemp(classPattern.data());
     {
         std::ofstream csv(classDir / "loadrun.csv");
-        csv << "question,choice1,choice2,choice3,choice4,answer\n";
-        for (int item = 1; item <= ItemCount; ++item)
-            csv << "Q" << (item < 10 ? "0" : "") << item << " LOAD most nearly means:,right,wrong,wrong too,not it,1\n";
+        // No header row (make takes a test without one): the first choice is right, the rest wrong.
+        for (int item = 1; item <= ItemCount; ++item) {
+            csv << "Q" << (item < 10 ? "0" : "") << item << " LOAD most nearly means:,right";
+            for (int choice = 2; choice <= ChoiceCount; ++choice) csv << ",wrong " << choice;
+            csv << ",1\n";
+        }
     }
     std::string make = std::string(QUILLORA_TOOL) + " make " + (classDir / "loadrun.csv").string() + " -o " +
                        (classDir / "LOADRUN.TST").string() + " >/dev/null && " + QUILLORA_TOOL + " new-log " +
-                       (classDir / "QUARB.SCR").string() + " >/dev/null";
+                       (classDir / ScoreLogName).string() + " >/dev/null";
     if (std::system(make.c_str()) != 0) {
         std::cerr << "web_load_run: cannot make the test file\n";
         return 1;
@@ -391,7 +395,7 @@ int main(int argc, char** argv) {
         if (student->finished) ++finished;
         else std::cerr << (student->failure.empty() ? student->Standing() : student->failure) << "\n";
     }
-    std::string log = ReadFile(classDir / "QUARB.SCR");
+    std::string log = ReadFile(classDir / ScoreLogName);
     std::set<std::string> names;
     int whole = 0;
     for (std::size_t offset = 0; offset + ScoreRecordBytes <= log.size(); offset += ScoreRecordBytes) {
@@ -402,7 +406,7 @@ int main(int argc, char** argv) {
         std::string kind = TextOf(record.Kind);
         std::string percent = TextOf(record.Percentage);
         while (!name.empty() && name.back() == ' ') name.pop_back();
-        if (test == "LOADRUN" && kind == "TST*" && percent == "100.00" && name.rfind("Student ", 0) == 0) {
+        if (test == "LOADRUN" && kind == ScoreKind && percent == "100.00" && name.rfind("Student ", 0) == 0) {
             ++whole;
             names.insert(name);
         }

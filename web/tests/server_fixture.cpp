@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "formats/score_record.h"
+
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
@@ -22,7 +24,7 @@ ClassDirectory::ClassDirectory() {
     path = mkdtemp(pattern.data());
     for (const fs::directory_entry& entry : fs::directory_iterator(QUILLORA_EXAMPLES))
         if (entry.path().extension() == ".TST") fs::copy_file(entry.path(), path / entry.path().filename());
-    std::ofstream(path / "QUARB.SCR");
+    std::ofstream(path / ScoreLogName);
 }
 
 ClassDirectory::~ClassDirectory() {

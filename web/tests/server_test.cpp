@@ -8,6 +8,7 @@
 #include <boost/asio/read.hpp>
 #include <fstream>
 
+#include "formats/score_record.h"
 #include "server_fixture.h"
 
 namespace beast = boost::beast;
@@ -49,7 +50,7 @@ TEST_F(WebServerTest, ServesThePageOnlyUnderTheClassCode) {
         {"/" + server.code + "/xterm.js", 200, "Terminal"},
         {"/" + server.code, 301, ""},
         {"/", 404, ""},
-        {"/" + server.code + "/QUARB.SCR", 404, ""},
+        {"/" + server.code + "/" + ScoreLogName, 404, ""},
         {"/" + server.code + "/../page.js", 404, ""},
         {"/" + server.code + "x/", 403, "Ask your teacher"},
         {"/favicon.ico", 403, "Ask your teacher"},
@@ -220,7 +221,7 @@ TEST_F(WebServerTest, ADisconnectMidTestHangsUpTheProgramAndKeepsTheLogWhole) {
     student.DropConnection();
     ASSERT_TRUE(server.WaitForLine("session 1 end: killed by signal 1 \\(connection lost\\)"));
     EXPECT_TRUE(WaitUntilGone(server.SessionPids()));
-    EXPECT_EQ(fs::file_size(classDirectory.path / "QUARB.SCR"), 0u) << "no half record";
+    EXPECT_EQ(fs::file_size(classDirectory.path / ScoreLogName), 0u) << "no half record";
 }
 
 TEST_F(WebServerTest, AProgramKilledWithSigkillIsReportedAndOthersGoOn) {

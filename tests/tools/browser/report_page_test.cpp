@@ -13,6 +13,7 @@
 
 #include "devtools_pipe.h"
 #include "temp_directory.h"
+#include "test_support.h"
 
 namespace {
 
@@ -88,11 +89,7 @@ std::string ClassJournal() {
 std::string TestFile(const std::string& key) {
     std::string file;
     for (char answer : key) {
-        std::string record(181, '\0');
-        record[0] = 1, record[1] = 'q';
-        for (int j = 0; j < 4; ++j) record[size_t(75 + 26 * j)] = 1, record[size_t(76 + 26 * j)] = char('a' + j);
-        record[179] = 1, record[180] = answer;
-        file += record;
+        file += TestRecord("q", {"a", "b", "c", "d"}, std::string(1, answer));
     }
     return file;
 }

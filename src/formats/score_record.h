@@ -7,6 +7,7 @@
 
 constexpr int ScoreRecordBytes = 62;
 constexpr const char* ScoreLogName = "QUARB.SCR";
+constexpr const char* ScoreKind = "TST*";  // the kind every record of a finished test holds
 
 struct ScoreRecordLayout {
     CountedString<40> StudentName;  // offset 0: the name as typed, padded with blanks to 40

@@ -1,0 +1,17 @@
+// The lock wait shared by the score log and the journal.
+#include "vocab/file_lock.h"
+
+#include "platform/console.h"
+#include "platform/host.h"
+
+int WaitForLock(RecordFile& file, long deadline) {
+    for (;;) {
+        LockRecordFile(file);
+        int code = IoResult();
+        if (code != LockViolation || SteadyMilliseconds() >= deadline) return code;
+        // Whoever holds it (anyone who may read the file can) must not freeze the student for
+        // good: a step, then Ctrl-C is honoured (other keys stay queued), then the lock is tried again.
+        Delay(LockRetryMs);
+        CheckBreak();
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The make command: a spreadsheet's CSV into a test file.
+// Each writes its result to out and every problem to err, and returns the exit code: 0 done,
+// 1 a problem with a file or its contents.
+#include <ostream>
+#include <string>
+
+// Turns a CSV into a test file (outputPath "" for the default name); writes nothing unless
+// every row is sound. The CSV may be UTF-8, UTF-16 with its mark or Windows-1252; its
+// delimiter (comma, semicolon, tab) is found from its rows unless given.
+int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ostream& out, std::ostream& err,
+             char delimiter = 0);
