@@ -8,9 +8,8 @@
 #include <boost/asio/write.hpp>
 #include <filesystem>
 
-#include "import/csv_reading.h"
+#include "formats/journal_line.h"
 #include "posix/file_name_lookup.h"
-#include "report/journal_reading.h"
 #include "text/utf8.h"
 #include "tty_session.h"
 
@@ -34,13 +33,6 @@ constexpr const char* EventStreamHeader =
     "X-Content-Type-Options: nosniff\r\n"
     "Connection: close\r\n\r\n"
     "retry: 3000\n\n";
-
-std::string Trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -116,7 +108,13 @@ std::string JsonString(const std::string& text) {
 
 TeacherLive::TeacherLive(ServerContext& server)
     : server_(server), journalTimer_(server.io), sendTimer_(server.io), refreshTimer_(server.io),
-      journalPath_((std::filesystem::path(server.settings.classDirectory) / JournalName).string()) {}
+      journalPath_((std::filesystem::path(server.settings.classDirectory) / JournalName).string()),
+      onRun_([this](const JournalRun& run) {
+          runs_.push_front({run.finished, run.student, run.test, run.percentText, run.rating, run.asked, run.right});
+          if (runs_.size() > RunsKept) runs_.pop_back();
+          addedRuns_ = true;
+      }),
+      onDamage_([](int, const std::string&) {}) {}  // damage is check's and report's to tell
 
 TeacherLive::~TeacherLive() { Stop(); }
 
@@ -158,9 +156,9 @@ void TeacherLive::ReadNewJournalLines() {
         return;
     }
     long long size = status.st_size;
-    bool first = journalOffset_ < 0;
     // A journal cut back or replaced is read again from where a tail read would begin.
-    if (journalOffset_ > size) journalOffset_ = -1, first = true;
+    if (journalOffset_ > size) journalOffset_ = -1;
+    bool first = journalOffset_ < 0;
     long long from = first ? std::max(0LL, size - JournalTailRead) : journalOffset_;
     long long to = std::min(size, from + JournalTailRead);
     std::string bytes(static_cast<std::size_t>(to - from), '\0');
@@ -168,33 +166,22 @@ void TeacherLive::ReadNewJournalLines() {
     close(fd);
     if (got < 0) return;
     bytes.resize(static_cast<std::size_t>(got));
-    // Whole lines only: a line being written is read at the next check. A tail read begins at
-    // the first whole line.
     std::size_t start = 0;
-    if (first && from > 0) {
-        std::size_t newline = bytes.find('\n');
-        start = newline == std::string::npos ? bytes.size() : newline + 1;
+    if (first) {
+        // A tail read begins at the first whole line; the reader is new, so a line cut off by a
+        // journal replaced is not joined to the new one.
+        if (from > 0) {
+            std::size_t newline = bytes.find('\n');
+            if (newline == std::string::npos) return;
+            start = newline + 1;
+        }
+        reader_ = std::make_unique<JournalReader>(onRun_, onDamage_);
     }
-    std::size_t end = bytes.rfind('\n');
-    if (end == std::string::npos || end < start) {
-        journalOffset_ = from + static_cast<long long>(start);
-        return;
-    }
-    journalOffset_ = from + static_cast<long long>(end) + 1;
-    std::vector<CsvRecord> records;
-    CsvFault fault;
-    ReadCsv(bytes.substr(start, end + 1 - start), records, fault);
-    bool added = false;
-    for (CsvRecord& record : records) {
-        for (std::string& field : record.fields) field = Trimmed(field);
-        JournalRun run;
-        if (!RunFromFields(record.fields.data(), record.fields.size(), run).empty()) continue;  // the header, or damage
-        FinishedRun finished{run.finished, run.student, run.test, run.percentText, run.rating, run.asked, run.right};
-        runs_.push_front(std::move(finished));
-        if (runs_.size() > RunsKept) runs_.pop_back();
-        added = true;
-    }
-    if (added && !first) Changed();
+    journalOffset_ = from + static_cast<long long>(bytes.size());
+    addedRuns_ = false;
+    // The reader keeps a line that is still being written until the rest of it comes.
+    reader_->Feed(bytes.data() + start, bytes.size() - start);
+    if (addedRuns_ && !first) Changed();
 }
 
 void TeacherLive::AddViewer(beast::tcp_stream&& stream) {

@@ -6,10 +6,12 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "formats/journal_reader.h"
 #include "server_context.h"
 
 struct FinishedRun {
@@ -56,6 +58,10 @@ private:
     std::string journalPath_;
     long long journalOffset_ = -1;  // -1: not read yet
     std::deque<FinishedRun> runs_;  // newest first
+    std::function<void(const JournalRun&)> onRun_;
+    std::function<void(int, const std::string&)> onDamage_;
+    std::unique_ptr<JournalReader> reader_;  // the journal's one reader, fed as the file grows
+    bool addedRuns_ = false;
     std::vector<std::shared_ptr<LiveViewer>> viewers_;
 };
 
