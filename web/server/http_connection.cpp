@@ -26,6 +26,9 @@ constexpr const char* WrongCodePage =
     "<body><h1>Not this class</h1><p>This address does not lead to a class. "
     "Ask your teacher for the class address.</p></body></html>\n";
 
+// An upload with the form's other fields and the multipart framing around it.
+constexpr std::size_t MaxTeacherRequestBytes = MaxUploadBytes + 64 * 1024;
+
 void AddCommonHeaders(http::response<http::string_body>& response) {
     response.set(http::field::server, "quillora-web");
     response.set(http::field::cache_control, "no-store");
@@ -55,7 +58,7 @@ void HttpConnection::ReadRequest() {
     parser_->header_limit(MaxHeaderBytes);
     // The teacher's uploads are the only large bodies; the header says where a request goes,
     // and the limit is narrowed for the rest once it has come.
-    parser_->body_limit(MaxUploadBytes + MaxBodyBytes);
+    parser_->body_limit(MaxTeacherRequestBytes);
     // The whole request must come within the limit, so a client that sends nothing, or one
     // byte now and then, loses its connection.
     stream_.expires_after(server_.settings.handshakeLimit);
@@ -76,7 +79,7 @@ void HttpConnection::ReadRequest() {
             return;
         }
         Route route = RouteRequest(self->parser_->get().target(), self->server_.settings.classCode);
-        std::size_t limit = route.kind == RouteKind::Teacher ? MaxUploadBytes + 64 * 1024 : MaxBodyBytes;
+        std::size_t limit = route.kind == RouteKind::Teacher ? MaxTeacherRequestBytes : MaxBodyBytes;
         auto length = self->parser_->content_length();
         if (length && *length > limit) return self->SendTooLarge();
         self->parser_->body_limit(limit);

@@ -231,6 +231,9 @@ TeacherReply TeacherDesk::Upload(const Request& request, const TeacherSession& s
     std::string name, problem = TestNameProblem(typedName, name);
     if (!problem.empty()) return Message(http::status::bad_request, "Not a test name", problem + " Nothing was written.");
     if (!hasFile) return Message(http::status::bad_request, "No file", "Choose the CSV file to upload. Nothing was written.");
+    if (csv.size() > MaxUploadBytes)
+        return Message(http::status::payload_too_large, "Too large",
+                       "The CSV is larger than 1 MiB, far more than a test of 50 items needs. Nothing was written.");
     if (!ClassDirectoryThere())
         return Message(http::status::service_unavailable, "The class directory is gone",
                        "The class directory " + server_.settings.classDirectory +

@@ -306,6 +306,9 @@ TEST_F(TeacherPageTest, AnUploadIsMadeByMakeAndWrittenWholeOrNotAtAll) {
     EXPECT_EQ(huge.status, 413);
     HttpAnswer millionRows = Upload("BIG", std::string("a,b,c,d,e,1\n").append(12'000'000, '\n'), cookie, token);
     EXPECT_EQ(millionRows.status, 413);
+    HttpAnswer justOver = Upload("BIG", std::string((1 << 20) + 10 * 1024, 'a'), cookie, token);
+    EXPECT_EQ(justOver.status, 413);
+    EXPECT_NE(justOver.body.find("larger than 1 MiB"), std::string::npos);
     EXPECT_EQ(Entries(classPath), classBefore);
     EXPECT_EQ(HttpRequest(server.port, Base(), {{"Cookie", cookie}}).status, 200);
 }
