@@ -1,6 +1,6 @@
 # A thin front over CMake. `make check` and `make demo` first install what is missing.
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-            libvterm-dev faketime libcli11-dev libcsv-dev chromium nlohmann-json3-dev time passwd util-linux \
+            libvterm-dev faketime libcli11-dev chromium nlohmann-json3-dev time passwd util-linux \
             clang libclang-rt-14-dev gzip dpkg-dev file lintian groff-base man-db \
             libboost-dev libqrencode-dev fonts-dejavu-core fontconfig nodejs
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -98,10 +98,12 @@ bench-web: build
 	$(BUILD)/web/bench/web_load_run 50 --live
 
 # Measurements for a person to read, never pass or fail (see README, Performance): the program
-# against a pty echo, the report over a large journal, 50 students through quillora-web.
+# against a pty echo, the report over a large journal, make over large CSV files, 50 students
+# through quillora-web.
 bench: build
 	$(BUILD)/bench/quillora_bench
 	bench/report_journal.sh $(BUILD)/quillora-tool
+	bench/make_csv.sh $(BUILD)/quillora-tool
 	$(BUILD)/web/bench/web_load_run 50
 
 # The sample tests in a class of code page 437; beside it a class of 866 with the Russian test,

@@ -4,17 +4,40 @@
 // ASCII byte, the key itself, never from a character beyond ASCII; a character beyond ASCII
 // gives the code whose glyph it is; an extended key is 0 and a scan code.
 // Input: bit 0 of byte 0 chooses whether FEh introduces a function key (its value from the next
-// byte), bit 1 a class of code page 866 instead of 437.
+// byte), bit 1 a class of code page 866 instead of 437. The same input then drives the stream
+// generator: a stream of whole pieces (plain characters, known keys, Esc, control sequences that
+// are no key, some cut short before a pause), with the times its bytes come, is told apart step
+// by step as the key input does it; exactly the keys typed as plain characters, known keys or
+// Esc must come out, and nothing of any sequence.
 #include <cstdint>
 #include <string>
 
 #include "fuzz_support.h"
 #include "terminal/key_map.h"
+#include "terminal/key_sequences.h"
 #include "terminal/ncurses_wide.h"
 #include "text/class_code_page.h"
 #include "text/utf8.h"
+#include "typed_stream_generator.h"
+#include "typed_stream_run.h"
 
 namespace {
+
+constexpr long long EscapeDelayNs = 25 * 1000000LL;
+constexpr size_t MostStreamBytes = 1 << 16;
+
+void CheckTypedStream(const uint8_t* data, size_t size) {
+    GeneratedStream stream = GenerateTypedStream(data, size, MostStreamBytes, true, EscapeDelayNs);
+    std::string expected;
+    for (const ExpectedKey& key : stream.keys) {
+        if (key.kind == ExpectedKey::Character) expected += CharacterText(key.value);
+        if (key.kind == ExpectedKey::FunctionKey) expected += KeyText(int(key.value));
+        if (key.kind == ExpectedKey::Escape) expected += EscapeText;
+    }
+    TypedStreamRun run = RunTypedStream(stream.bytes, EscapeDelayNs);
+    if (!run.fault.empty()) FuzzCheckFailed(run.fault.c_str());
+    if (run.keys != expected) FuzzCheckFailed("the keys are not those typed", "typed " + expected + "\ngot   " + run.keys);
+}
 
 void CheckKey(bool functionKey, uint32_t value, int count, const uint8_t bytes[2]) {
     if (count < 0 || count > 2) FuzzCheckFailed("a key of more than two bytes");
@@ -31,8 +54,15 @@ void CheckKey(bool functionKey, uint32_t value, int count, const uint8_t bytes[2
 
 }  // namespace
 
+// Without a terminal description the key input knows the sequences common terminals send.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    PrepareKeySequences();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    CheckTypedStream(data, size);
     bool functionKeys = (data[0] & 1) != 0;
     static CodePageTable cyrillic;
     static bool built = BuildCodePageTable(866, cyrillic);

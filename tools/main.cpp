@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     newLog->add_flag("--no-journal", noJournal, "Do not create the results journal QUARB.CSV beside it");
 
     std::string classDirectory, className;
-    CLI::App* newClass = app.add_subcommand("new-class", "Set up a class directory: setgid, group-writable (2775), "
+    CLI::App* newClass = app.add_subcommand("new-class", "Set up a class directory: setgid, sticky, group-writable (3775), "
                                                          "with an empty score log and journal the group may append to.");
     newClass->add_option("directory", classDirectory, "The class directory, made if missing")->required();
     newClass->add_option("--group", className, "The class's group (default: the directory's own)");

@@ -49,6 +49,14 @@ bool RecordFileAtEnd(RecordFile& file);
 constexpr int LockViolation = 33;
 void LockRecordFile(RecordFile& file);
 
+// Cuts the file at the current position, as DOS does for a write of no bytes there: whatever lay
+// beyond it is gone.
+void TruncateRecordFile(RecordFile& file);
+
+// Flushes what was written to the file onto the disk (DOS function 68h), so that it survives a
+// power cut; a disk that cannot take it gives its code.
+void CommitFile(RecordFile& file);
+
 // Closes the file; closing a file that is not open gives 103.
 void CloseFile(RecordFile& file);
 

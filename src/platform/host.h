@@ -17,9 +17,9 @@ void GetLocalTimestamp(char* text, int room);
 long SteadyMilliseconds();
 
 // Adds the bytes (a line with its line feed) at the end of a file opened with ResetFile, in one
-// write. A last line without its line feed is completed first, in the same write. A write that
-// does not go in whole is taken back, so the file is left as it was: 101 (or the code of the
-// failure) then; 0 when the line is in.
+// write (continued after a short one). A last line without its line feed is completed first, in
+// the same write. A line that does not go in whole is cut back, so the file is left as it was:
+// 101 for a full disk (or the code of the failure) then; 0 when the line is in.
 void AppendTextLine(RecordFile& file, const char* bytes, int length);
 
 // Reads a small text file of the current directory, its name looked up ignoring case as the

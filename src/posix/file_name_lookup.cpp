@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "posix/dos_name.h"
+#include "posix/interrupted_call.h"
 #include "posix/io_result.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ int FindFileIgnoringCase(const char* name, std::string& path) {
     struct stat status;
     // lstat, so that a name that exists exactly wins even when it is a dangling link; opening it
     // then reports what is wrong with it.
-    if (lstat(name, &status) == 0) return 0;
+    if (RetryInterrupted([&] { return lstat(name, &status); }) == 0) return 0;
     if (errno != ENOENT) return DosCodeForErrno(errno);
 
     std::string directory, found;

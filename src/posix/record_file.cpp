@@ -11,6 +11,7 @@
 
 #include "platform/dos.h"
 #include "posix/file_name_lookup.h"
+#include "posix/interrupted_call.h"
 #include "posix/io_result.h"
 
 namespace {
@@ -69,7 +70,9 @@ void OpenRecordFile(RecordFile& file, int recordSize, bool forWriting) {
     // Looked at before opening, so that a FIFO or a device is never opened at all. A file opened
     // for writing is looked at itself, never through a link: a link there is refused.
     struct stat status;
-    if ((forWriting ? lstat(path.c_str(), &status) : stat(path.c_str(), &status)) != 0) return FailWithErrno();
+    const char* where = path.c_str();
+    if (RetryInterrupted([&] { return forWriting ? lstat(where, &status) : stat(where, &status); }) != 0)
+        return FailWithErrno();
     if (!Admissible(status, forWriting)) {
         LastIoResult = AccessDenied;
         return;
@@ -78,13 +81,14 @@ void OpenRecordFile(RecordFile& file, int recordSize, bool forWriting) {
     // FIFO or a link (O_NOFOLLOW then fails with ELOOP); O_NOCTTY keeps a terminal from
     // becoming ours.
     int mode = forWriting ? O_RDWR | O_NOFOLLOW : O_RDONLY;
-    int handle = open(path.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int handle = RetryInterrupted([&] { return open(where, mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
     if (handle < 0) {
         FailWithErrno();
         return;
     }
-    int flags = fcntl(handle, F_GETFL);
-    if (fstat(handle, &status) != 0 || flags < 0 || fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    int flags = RetryInterrupted([&] { return fcntl(handle, F_GETFL); });
+    if (RetryInterrupted([&] { return fstat(handle, &status); }) != 0 || flags < 0 ||
+        RetryInterrupted([&] { return fcntl(handle, F_SETFL, flags & ~O_NONBLOCK); }) != 0) {
         FailWithErrno();
         close(handle);
         return;
@@ -144,14 +148,15 @@ void WriteRecord(RecordFile& file, const void* buffer) {
 
 void SeekRecord(RecordFile& file, long record) {
     if (!IsOpen(file)) return;
-    if (lseek(file.handle, off_t(record) * file.recordSize, SEEK_SET) < 0) return FailWithErrno();
+    off_t at = off_t(record) * file.recordSize;
+    if (RetryInterrupted([&] { return lseek(file.handle, at, SEEK_SET); }) < 0) return FailWithErrno();
     LastIoResult = 0;
 }
 
 long RecordFileSize(RecordFile& file) {
     if (!IsOpen(file)) return 0;
     struct stat status;
-    if (fstat(file.handle, &status) != 0) {
+    if (RetryInterrupted([&] { return fstat(file.handle, &status); }) != 0) {
         FailWithErrno();
         return 0;
     }
@@ -163,8 +168,8 @@ bool RecordFileAtEnd(RecordFile& file) {
     // A failing step answers "at the end", so that a reading loop stops.
     if (!IsOpen(file)) return true;
     struct stat status;
-    off_t position = lseek(file.handle, 0, SEEK_CUR);
-    if (position < 0 || fstat(file.handle, &status) != 0) {
+    off_t position = RetryInterrupted([&] { return lseek(file.handle, 0, SEEK_CUR); });
+    if (position < 0 || RetryInterrupted([&] { return fstat(file.handle, &status); }) != 0) {
         FailWithErrno();
         return true;
     }
@@ -193,10 +198,24 @@ void LockRecordFile(RecordFile& file) {
     LastIoResult = 0;
 }
 
+void TruncateRecordFile(RecordFile& file) {
+    if (!IsOpen(file)) return;
+    off_t at = RetryInterrupted([&] { return lseek(file.handle, 0, SEEK_CUR); });
+    if (at < 0 || RetryInterrupted([&] { return ftruncate(file.handle, at); }) != 0) return FailWithErrno();
+    LastIoResult = 0;
+}
+
+void CommitFile(RecordFile& file) {
+    if (!IsOpen(file)) return;
+    if (RetryInterrupted([&] { return fsync(file.handle); }) != 0) return FailWithErrno();
+    LastIoResult = 0;
+}
+
 void CloseFile(RecordFile& file) {
     if (!IsOpen(file)) return;
     int handle = file.handle;
     file.handle = -1;
-    // On Linux the descriptor is gone even when close reports an error, so it is never retried.
-    LastIoResult = close(handle) == 0 ? 0 : DosCodeForErrno(errno);
+    // On Linux the descriptor is gone even when close reports an error, so it is never retried,
+    // and an interrupted close has closed it: nothing failed that the caller could act on.
+    LastIoResult = close(handle) == 0 || errno == EINTR ? 0 : DosCodeForErrno(errno);
 }

@@ -4,6 +4,7 @@
 // terminal is too small no key is delivered and keys typed are dropped.
 #include "terminal/key_input.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,7 @@
 
 #include "platform/console.h"
 #include "terminal/key_map.h"
-#include "terminal/key_sequences.h"
+#include "terminal/key_stream.h"
 #include "terminal/screen_presenter.h"
 #include "terminal/terminal_restore.h"
 #include "terminal/terminal_wait.h"
@@ -25,11 +26,6 @@ constexpr uint8_t BreakKey = 3;  // Ctrl-C, which raw mode hands over as a key
 constexpr uint8_t EscapeByte = 27;
 constexpr long long Millisecond = 1000000LL;
 
-struct TypedByte {
-    uint8_t value;
-    long long arrivedNs;  // on the monotonic clock
-};
-
 TypedByte TypedBytes[TypedRoom];  // filled by ReadTypedBytes, emptied by DecodeTypedBytes
 int TypedFirst = 0;               // set by DecodeTypedBytes
 int TypedCount = 0;               // set by ReadTypedBytes and DecodeTypedBytes
@@ -38,9 +34,15 @@ int KeyQueueFirst = 0;            // set by TakeKey
 int KeyQueueCount = 0;            // set by QueueKeyBytes and TakeKey
 bool ScanCodeNext = false;        // set by TakeKey: the byte after a 0 is a scan code, never a break
 Utf8Input TypedCharacter = {};    // set and read by DecodeTypedBytes: a character still arriving
+TypedStream Typed = {};           // set and read by DecodeTypedBytes: a sequence still arriving
+// A read that filled the queue leaves the terminal's other bytes behind, which had come by
+// then: the reads after it take that many as arrived then, so that a long string is not cut
+// short by a pause that was only the program's.
+int TypedLeftBehind = 0;          // set by ReadTypedBytes
+long long LastReadNs = 0;         // set by ReadTypedBytes: when the bytes left behind had come
 // The bytes of one key come together: a byte more than this after the one before it starts a
 // key of its own, so a lone Esc is a key 25 ms after it came.
-long long EscapeDelayNs = 25 * Millisecond;  // set by SetEscapeDelay, read by DecodeEscape
+long long EscapeDelayNs = 25 * Millisecond;  // set by SetEscapeDelay, read by DecodeTypedBytes
 
 [[noreturn]] void BreakProgram() {
     RestoreTerminal();
@@ -81,54 +83,33 @@ uint8_t TakeKey() {
     return key;
 }
 
-// Decodes the sequence at the head of the queue, which starts with ESC. Returns false when the
-// bytes so far may still become a longer key and its next byte is not yet overdue; then
-// wakeNs is when it will be.
-bool DecodeEscape(long long nowNs, long long& wakeNs) {
-    unsigned char burst[16];
-    int count = 1;
-    burst[0] = EscapeByte;
-    while (count < TypedCount && count < int(sizeof burst) &&
-           TypedAt(count).arrivedNs - TypedAt(count - 1).arrivedNs <= EscapeDelayNs) {
-        burst[count] = TypedAt(count).value;
-        ++count;
-    }
-    KeySequenceMatch match = MatchKeySequence(burst, count);
-    long long overdueNs = TypedAt(count - 1).arrivedNs + EscapeDelayNs;
-    if (match.longerCanCome && count == TypedCount && nowNs < overdueNs) {
-        wakeNs = overdueNs;
-        return false;
-    }
-    uint8_t bytes[2];
-    if (match.key != 0) {
-        ForgetUtf8Input(TypedCharacter);
-        DropTyped(match.length);
-        QueueKeyBytes(bytes, PcKeyBytes(true, uint32_t(match.key), bytes));
-    } else {
-        // A lone Esc, or one before bytes that are no key's: Esc, and the bytes keys of their own.
-        DropTyped(1);
-        QueueKeyBytes(bytes, PcKeyBytes(false, EscapeByte, bytes));
-    }
-    return true;
-}
-
 // Turns the typed bytes into keys, as far as they can be told yet; wakeNs (-1: never) is when
 // bytes still waiting will be.
 void DecodeTypedBytes(long long& wakeNs) {
     wakeNs = -1;
     long long nowNs = MonotonicNs();
     while (TypedCount > 0 && KeyQueueCount + 2 <= KeyQueueRoom) {
-        uint8_t value = TypedAt(0).value;
-        if (value == EscapeByte) {
-            if (!DecodeEscape(nowNs, wakeNs)) return;
+        TypedByte head[TypedLookahead];
+        int count = TypedCount < TypedLookahead ? TypedCount : TypedLookahead;
+        for (int i = 0; i < count; ++i) head[i] = TypedAt(i);
+        TypedStep step = NextTypedStep(Typed, head, count, TypedCount, TypedCharacter.missing > 0, nowNs,
+                                       EscapeDelayNs);
+        if (step.kind == TypedStepKind::Undecided) {
+            wakeNs = step.wakeNs;
+            return;
+        }
+        DropTyped(step.length);
+        uint8_t bytes[2];
+        if (step.kind != TypedStepKind::Plain) {
+            ForgetUtf8Input(TypedCharacter);
+            if (step.kind == TypedStepKind::Key) QueueKeyBytes(bytes, PcKeyBytes(true, uint32_t(step.key), bytes));
+            if (step.kind == TypedStepKind::Escape) QueueKeyBytes(bytes, PcKeyBytes(false, EscapeByte, bytes));
             continue;
         }
-        DropTyped(1);
         // Characters are put together from their UTF-8 bytes here, so that a byte that is not
         // UTF-8 (a Latin-1 terminal, or the C locale) costs only itself.
         char32_t character = 0;
-        if (!TakeUtf8Byte(TypedCharacter, value, character)) continue;
-        uint8_t bytes[2];
+        if (!TakeUtf8Byte(TypedCharacter, head[0].value, character)) continue;
         QueueKeyBytes(bytes, PcKeyBytes(false, uint32_t(character), bytes));
     }
 }
@@ -147,8 +128,15 @@ void ReadTypedBytes() {
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (count <= 0) HangUp();  // reading on after the end of input would spin
     long long nowNs = MonotonicNs();
+    int stale = TypedLeftBehind < count ? TypedLeftBehind : int(count);
     for (ssize_t i = 0; i < count; ++i) {
-        TypedBytes[(TypedFirst + TypedCount++) % TypedRoom] = TypedByte{bytes[i], nowNs};
+        TypedBytes[(TypedFirst + TypedCount++) % TypedRoom] = TypedByte{bytes[i], i < stale ? LastReadNs : nowNs};
+    }
+    TypedLeftBehind -= stale;
+    int waiting = 0;
+    if (TypedLeftBehind == 0 && count == room && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) {
+        TypedLeftBehind = waiting;
+        LastReadNs = nowNs;
     }
 }
 
@@ -180,7 +168,7 @@ void CheckBreak() {
         scanCode = !scanCode && key == 0;
     }
     // Behind a full key queue the bytes still wait undecoded; a 3 among them can only be Ctrl-C,
-    // since neither UTF-8 nor a key's sequence holds one.
+    // since neither UTF-8 nor a key's sequence holds one, and it cuts short any other sequence.
     for (int i = 0; i < TypedCount; ++i) {
         if (TypedAt(i).value == BreakKey) BreakProgram();
     }

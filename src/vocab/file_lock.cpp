@@ -1,4 +1,4 @@
-// The lock wait shared by the score log and the journal.
+// The lock wait and the cut-back shared by the score log and the journal.
 #include "vocab/file_lock.h"
 
 #include "platform/console.h"
@@ -14,4 +14,10 @@ int WaitForLock(RecordFile& file, long deadline) {
         Delay(LockRetryMs);
         CheckBreak();
     }
+}
+
+void CutBackFile(RecordFile& file, long record) {
+    SeekRecord(file, record);
+    if (IoResult() == 0) TruncateRecordFile(file);
+    IoResult();  // nothing more to try: the failure that led here is what the caller reports
 }

@@ -46,14 +46,26 @@ void MakeJournalLine() {
 int AppendJournalLine(long deadline) {
     AssignFile(Journal, JournalName);
     // The same checks as the score log's: a regular file with its write bit, never a link.
+    // Opened with records of one byte, so that its size is its end in bytes.
     ResetFile(Journal, 1);
     int code = IoResult();
     if (code != 0) return code;
     code = WaitForLock(Journal, deadline);
+    long end = 0;
+    if (code == 0) {
+        end = RecordFileSize(Journal);
+        code = IoResult();
+    }
     if (code == 0) {
         MakeJournalLine();
         AppendTextLine(Journal, JournalLine, JournalLineLength);
         code = IoResult();
+        if (code == 0) {
+            CommitFile(Journal);
+            code = IoResult();
+            // A line the disk could not take is cut back like one that did not go in whole.
+            if (code != 0) CutBackFile(Journal, end);
+        }
     }
     CloseFile(Journal);
     int closeCode = IoResult();

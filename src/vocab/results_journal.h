@@ -14,6 +14,8 @@ extern int JournalLineLength;               // bytes of JournalLine, its line fe
 void MakeJournalLine();
 
 // Appends the run's line to the journal if there is one, waiting for its lock no later than the
-// deadline (SteadyMilliseconds); returns the code of the step that stopped it (0 when the line
-// is in, 2 when there is no journal). Nothing is shown: the teacher's `check` reports trouble.
+// deadline (SteadyMilliseconds), and flushes it to the disk; a line that does not go in whole or
+// that the disk cannot take is cut back. Returns the code of the step that stopped it (0 when the
+// line is in, 2 when there is no journal, 33 for a lock still held at the deadline). Nothing is
+// shown: the teacher's `check` reports trouble.
 int AppendJournalLine(long deadline);

@@ -65,17 +65,27 @@ void AppendScore() {
         return;
     }
 
+    // Kept only once it is on the disk; a record that did not go in whole, or that the disk could
+    // not take, is cut back before the lock is given up, so the log never holds part of one.
     WriteRecord(ScoreLog, &ScoreRecord);
     code = IoResult();
+    if (code == 0) {
+        CommitFile(ScoreLog);
+        code = IoResult();
+    }
     if (code != 0) {
+        CutBackFile(ScoreLog, end);
         GiveUpOpenLog(code);
         return;
     }
 
-    // Still under the log's lock, so that the journal's lines come in the order of the records.
-    // Whatever happens to the journal is the teacher's to see (`check`), not the student's.
-    AppendJournalLine(deadline);
+    // Still under the log's lock, so that the journal's lines come in the order of the records,
+    // but with a patience of its own: the record is kept, whatever happens to the journal, which
+    // is the teacher's to see (`check`), not the student's.
+    AppendJournalLine(SteadyMilliseconds() + JournalPatienceMs);
 
+    // The result is kept: a close that fails now is no reason to make the student take the test
+    // again, and a retake would only log it twice.
     CloseFile(ScoreLog);
-    ShowMessage(IoResult());
+    IoResult();
 }

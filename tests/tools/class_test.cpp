@@ -52,7 +52,7 @@ TEST_F(ClassFixture, NewClassSetsUpADirectoryCheckFindsReady) {
     ASSERT_EQ(CreateClass("class", "", out, err), 0) << err.str();
     struct stat status {};
     ASSERT_EQ(stat("class", &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 02775u);
+    EXPECT_EQ(status.st_mode & 07777, 03775u) << "setgid and sticky";
     for (const char* name : {"class/QUARB.SCR", "class/QUARB.CSV"}) {
         struct stat file {};
         ASSERT_EQ(stat(name, &file), 0);
@@ -62,7 +62,7 @@ TEST_F(ClassFixture, NewClassSetsUpADirectoryCheckFindsReady) {
     EXPECT_EQ(ReadFileBytes("class/QUARB.CSV"), Header);
     std::string absolute = directory_.Path() + "/class";
     EXPECT_EQ(out.str(), "class: class directory for the group " + group_ +
-                             ", mode 2775, with the score log and the journal (0664); put the .TST tests in it\n"
+                             ", mode 3775, with the score log and the journal (0664); put the .TST tests in it\n"
                              "Students type:\n  cd " + absolute + "\n  quillora\n");
 
     // Without a test it is not ready yet; with one it is.
@@ -188,7 +188,7 @@ TEST_F(ClassFixture, CheckNamesMissingLinkedAndForeignFiles) {
         std::filesystem::remove_all("c");
         std::filesystem::remove_all("elsewhere");
         std::filesystem::create_directory("c");
-        chmod("c", 02775);
+        chmod("c", 03775);
         WriteFileBytes("c/WORDS.TST", TestRecord("Glad?", Choices, "1"));
         c.make();
         for (const char* name : {"c/QUARB.SCR", "c/QUARB.CSV"}) {
@@ -202,6 +202,51 @@ TEST_F(ClassFixture, CheckNamesMissingLinkedAndForeignFiles) {
         EXPECT_NE(result.out.find("c: not ready, 1 finding\n"), std::string::npos) << result.out;
     }
     EXPECT_EQ(ReadFileBytes("elsewhere"), "");
+}
+
+// A directory the group may write to but without the sticky bit, and files that belong to an
+// account other than the directory's owner (which root alone can give away): each named, with
+// the command that mends it; a class set up the same way by hand, sticky, is ready.
+TEST_F(ClassFixture, CheckNamesAnUnstickyDirectoryAndFilesOfOtherAccounts) {
+    auto makeClass = [](mode_t mode) {
+        std::filesystem::remove_all("c");
+        std::filesystem::create_directory("c");
+        chmod("c", mode);
+        WriteFileBytes("c/WORDS.TST", TestRecord("Glad?", Choices, "1"));
+        WriteFileBytes("c/QUARB.SCR", "");
+        WriteFileBytes("c/QUARB.CSV", Header);
+        chmod("c/QUARB.SCR", 0664);
+        chmod("c/QUARB.CSV", 0664);
+    };
+    makeClass(03775);
+    EXPECT_EQ(Check("c").status, 0) << Check("c").out;
+
+    makeClass(02775);
+    Result result = Check("c");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("c: has no sticky bit, so any student of the group " + group_ +
+                              " can rename or remove the tests, the score log and the journal and put files of "
+                              "their own in their place: chmod +t c\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("c: not ready, 1 finding\n"), std::string::npos) << result.out;
+
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another account needs root";
+    const uid_t other = 65534;
+    std::string owner = AccountName(getuid()), stranger = AccountName(other);
+    for (const char* name : {"c/WORDS.TST", "c/QUARB.SCR", "c/QUARB.CSV"}) {
+        SCOPED_TRACE(name);
+        makeClass(03775);
+        ASSERT_EQ(chown(name, other, gid_t(-1)), 0);
+        result = Check("c");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.out.find(std::string(name) + ": belongs to " + stranger + ", not to " + owner +
+                                  ", who owns the directory, so " + stranger + " can remove or replace it: chown " +
+                                  owner + " " + name + "\n"),
+                  std::string::npos)
+            << result.out;
+        EXPECT_NE(result.out.find("c: not ready, 1 finding\n"), std::string::npos) << result.out;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// quillora-tool make: CSV rows into 181-byte records, all problems listed, nothing half written.
+// quillora-tool make: CSV rows into 181-byte records, a file refused at its first fault with its
+// line, nothing half written, and a CSV of any size or line length read in little memory.
 #include <sstream>
 
 #include "commands.h"
@@ -155,7 +156,7 @@ TEST_F(MakeFixture, AMissingCsvIsSaid) {
 }
 
 struct Rejection {
-    const char* csv;
+    std::string csv;
     const char* output;  // "" for the default, L.TST
     const char* problems;
 };
@@ -175,38 +176,47 @@ const Rejection Rejections[] = {
     // whose characters here code page 437 lacks.
     {"q,\xC0\xAF,b,c,d,1\nq,a,\xED\xA0\x80,c,d,1\n", "",
      "l.csv:1: choice 1 holds characters that code page 437 lacks: \"À\" (U+00C0), \"¯\" (U+00AF); code page "
-     "850 holds them\n"
+     "850 holds them\n"},
+    {"q,a,b,c,d,1\nq,a,\xED\xA0\x80,c,d,1\n", "",
      "l.csv:2: choice 2 holds a character that code page 437 lacks: \"€\" (U+20AC)\n"},
-    {"q,a,b,c,d,5\nq,a,b,c,d,0\nq,a,b,c,d,\nq,a,b,c,d,1.0\nq,a,b,c,d,one\n", "",
-     "l.csv:1: the answer is \"5\"; it must be 1, 2, 3 or 4\n"
-     "l.csv:2: the answer is \"0\"; it must be 1, 2, 3 or 4\n"
-     "l.csv:3: the answer is \"\"; it must be 1, 2, 3 or 4\n"
-     "l.csv:4: the answer is \"1.0\"; it must be 1, 2, 3 or 4\n"
-     "l.csv:5: the answer is \"one\"; it must be 1, 2, 3 or 4\n"},
-    {"q,a,b,c,1\nq,a,b,c,d,1,x\n", "",
-     "l.csv:1: 5 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"
-     "l.csv:2: 7 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+    {"q,a,b,c,d,5\n", "", "l.csv:1: the answer is \"5\"; it must be 1, 2, 3 or 4\n"},
+    {"q,a,b,c,d,0\n", "", "l.csv:1: the answer is \"0\"; it must be 1, 2, 3 or 4\n"},
+    {"q,a,b,c,d,\n", "", "l.csv:1: the answer is \"\"; it must be 1, 2, 3 or 4\n"},
+    {"q,a,b,c,d,1.0\n", "", "l.csv:1: the answer is \"1.0\"; it must be 1, 2, 3 or 4\n"},
+    {"q,a,b,c,d,1\nq,a,b,c,d,one\n", "", "l.csv:2: the answer is \"one\"; it must be 1, 2, 3 or 4\n"},
+    {"q,a,b,c,1\n", "", "l.csv:1: 5 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+    {"q,a,b,c,d,1,x\n", "", "l.csv:1: 7 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+    // Every problem of the row that stops the reading is listed, in the order of its fields.
+    {"q,a,b,c,d,1\n" + std::string(75, 'Q') + ",a,b,€,abcdefghijklmnopqrstuvwxyz,x\n", "",
+     "l.csv:2: the question has 75 characters; at most 74 fit\n"
+     "l.csv:2: choice 3 holds a character that code page 437 lacks: \"€\" (U+20AC)\n"
+     "l.csv:2: choice 4 has 26 characters; at most 25 fit\n"
+     "l.csv:2: the answer is \"x\"; it must be 1, 2, 3 or 4\n"},
     // The delimiter is the one of the first row that splits into six fields.
     {"q;a;b;c;d;1\nq\nq,a,b,c,d,1\n", "",
-     "l.csv:2: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"
-     "l.csv:3: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+     "l.csv:2: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+    {"q;a;b;c;d;1\nq,a,b,c,d,1\n", "",
+     "l.csv:2: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
     {"q,a,b,c,d,1\nq;a;b;c;d;1\n", "",
      "l.csv:2: 1 field where 6 belong: question, choice1, choice2, choice3, choice4, answer (read as separated "
      "by commas, not semicolons)\n"},
-    // A line break, a tab or another control code in a cell is refused where it lies: the later
-    // lines of a quoted break move on.
-    {"\"one\ntwo\nthree\",a,b,c,d,1\r\n\"x\",\"y\r\nz\",b,c,d,9\r\nq,a,b,c,d,1\r\nq,a,b\r\n", "",
+    // A line break, a tab or another control code in a cell is refused where it lies; the lines
+    // of a quoted break count.
+    {"\"one\ntwo\nthree\",a,b,c,d,1\r\n\"x\",\"y\r\nz\",b,c,d,9\r\n", "",
      "l.csv:1: column 1 (question): a line break inside the cell; the program shows each text on one line, so "
-     "write it on one line\n"
-     "l.csv:4: column 2 (choice1): a line break inside the cell; the program shows each text on one line, so "
-     "write it on one line\n"
-     "l.csv:7: 3 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
-    {"\"a\nb\",\"c\",d,\"e\tf\",g,1\nq,a\x1B]0;title\x07,b,c,d,1\nq,\xC2\x9B" "2J,b,c,d,1\nq,a\x7F,b,c,d,1\n", "",
+     "write it on one line\n"},
+    {"q,a,b,c,d,1\r\n\"x\",\"y\r\nz\",b,c,d,9\r\n", "",
+     "l.csv:2: column 2 (choice1): a line break inside the cell; the program shows each text on one line, so "
+     "write it on one line\n"},
+    {"q,\"one\ntwo\",b,c,d,1\nq,a,b\r\n", "",
+     "l.csv:1: column 2 (choice1): a line break inside the cell; the program shows each text on one line, so "
+     "write it on one line\n"},
+    {"\"a\nb\",\"c\",d,\"e\tf\",g,1\n", "",
      "l.csv:1: column 1 (question): a line break inside the cell; the program shows each text on one line, so "
-     "write it on one line\n"
-     "l.csv:3: column 2 (choice1): the control code U+001B inside the cell; remove it\n"
-     "l.csv:4: column 2 (choice1): the control code U+009B inside the cell; remove it\n"
-     "l.csv:5: column 2 (choice1): the control code U+007F inside the cell; remove it\n"},
+     "write it on one line\n"},
+    {"q,a\x1B]0;title\x07,b,c,d,1\n", "", "l.csv:1: column 2 (choice1): the control code U+001B inside the cell; remove it\n"},
+    {"q,\xC2\x9B" "2J,b,c,d,1\n", "", "l.csv:1: column 2 (choice1): the control code U+009B inside the cell; remove it\n"},
+    {"q,a\x7F,b,c,d,1\n", "", "l.csv:1: column 2 (choice1): the control code U+007F inside the cell; remove it\n"},
     {"q,a,b,\"c\td\",d,1\n", "", "l.csv:1: column 4 (choice3): a tab inside the cell; the program would show it as a symbol\n"},
     {"q,a,b,c,d,1\n5\" long,a,b,c,d,1\n", "",
      "l.csv:2: a quote out of place: a field that holds a quote must be quoted whole, with the quote doubled\n"},
@@ -224,13 +234,11 @@ const Rejection Rejections[] = {
      "L.TXT: the program can open only a name of 1 to 8 letters and digits followed by .TST; name another with -o\n"},
     {"q,a,b,c,d,1\n", ".TST",
      ".TST: the program can open only a name of 1 to 8 letters and digits followed by .TST; name another with -o\n"},
-    // Every problem is listed, the name's first, then the rows in order.
+    // The name's problem first, then the first row refused, where the reading stops.
     {"q,a,b,c,d,7\nq,a,b\n€,a,b,c,d,1\n", "L.TST.TST",
      "L.TST.TST: the program can open only a name of 1 to 8 letters and digits followed by .TST; "
      "name another with -o\n"
-     "l.csv:1: the answer is \"7\"; it must be 1, 2, 3 or 4\n"
-     "l.csv:2: 3 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"
-     "l.csv:3: the question holds a character that code page 437 lacks: \"€\" (U+20AC)\n"},
+     "l.csv:1: the answer is \"7\"; it must be 1, 2, 3 or 4\n"},
 };
 
 TEST_F(MakeFixture, EveryRejectionIsListedWithItsLineAndNothingIsWritten) {
@@ -273,6 +281,90 @@ TEST_F(MakeFixture, ANameThatDiffersOnlyInCaseIsNotMadeBesideAnother) {
     EXPECT_EQ(ReadFileBytes("lesson1.tst"), "old");
     EXPECT_EQ(Make("lesson1.csv", "lesson1.tst").status, 0);
     EXPECT_EQ(Entries(), (std::set<std::string>{"lesson1.csv", "lesson1.tst"}));
+}
+
+// make reads no further than the first row it refuses: what comes after it, here faults of other
+// kinds that it would report had it read them (bytes in no encoding it knows, a quoted field left
+// open, a row too many), is never looked at.
+TEST_F(MakeFixture, TheReadingStopsAtTheFirstRefusedRow) {
+    std::string fifty;
+    for (int i = 1; i <= 50; ++i) fifty += "q,a,b,c,d,1\n";
+    const struct {
+        const char* what;
+        std::string csv;
+        std::string err;
+    } cases[] = {
+        // 81h is no character in Windows-1252 either; read whole, the file would be refused for it.
+        {"bytes in no encoding after it", Header + "q,a,b,c,d,1\nq,a,b,c,d,9\nq,\x81,b,c,d,1\n",
+         "l.csv:3: the answer is \"9\"; it must be 1, 2, 3 or 4\n"},
+        {"a quoted field left open after it", "q,a,b,c,d,1\nq,a,b\n\"open,a,b,c,d,1\n",
+         "l.csv:2: 3 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+        {"the fifty-first item, and a million more rows and a bad byte after it",
+         Header + fifty + [] {
+             std::string more;
+             for (int i = 0; i < 1000000; ++i) more += "q,a,b,c,d,2\n";
+             return more;
+         }() + "\x81\n",
+         "l.csv:52: more than 50 items; the program asks at most 50\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes("l.csv", c.csv);
+        Made made = Make("l.csv");
+        EXPECT_EQ(made.status, 1);
+        EXPECT_EQ(made.err, c.err + "L.TST not written: 1 problem\n");
+        EXPECT_EQ(Entries(), std::set<std::string>{"l.csv"});
+    }
+    // Read whole, the same bytes in no encoding are what refuses the file.
+    WriteFileBytes("l.csv", Header + "q,a,b,c,d,1\nq,\x81,b,c,d,1\n");
+    EXPECT_EQ(Make("l.csv").err,
+              "l.csv: neither UTF-8 nor Windows-1252 (byte 63); save the sheet as \"CSV UTF-8\"\nL.TST not written\n");
+}
+
+// A file without a mark is read as UTF-8 until a byte says otherwise, and then read again from
+// its start as Windows-1252: the é of the last row decides for the whole file.
+TEST_F(MakeFixture, AWindows1252ByteLateInTheFileDecidesForAllOfIt) {
+    std::string csv = Header;
+    for (int i = 1; i < 50; ++i) csv += "q" + std::to_string(i) + ",a,b,c,d,1\n";
+    csv += "Caf\xE9,a,b,c,d,2\n";
+    WriteFileBytes("l.csv", csv);
+    Made made = Make("l.csv");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out, "L.TST: 50 items (read as Windows-1252, separated by commas)\n");
+    std::string shown = Show("L.TST").out;
+    EXPECT_EQ(shown.substr(shown.rfind('\n', shown.size() - 2)), "\nCafé,a,b,c,d,2\n");
+}
+
+// Fields of two million bytes, which make never holds whole, are refused as a short field of the
+// same kind would be: measured, their missing characters named, the answer quoted in part.
+TEST_F(MakeFixture, AFieldTooLongToHoldIsRefusedByWhatItHolds) {
+    const std::string huge(2000000, 'w');
+    std::string euros;
+    for (int i = 0; i < 500000; ++i) euros += i % 2 ? "€" : "ab";
+    const struct {
+        std::string csv;
+        std::string err;
+    } cases[] = {
+        {huge + ",a,b,c,d,1\n", "l.csv:1: the question has 2000000 characters; at most 74 fit\n"},
+        {"q,a,b,\"" + huge + "\",d,1\n", "l.csv:1: choice 3 has 2000000 characters; at most 25 fit\n"},
+        {"q," + euros + ",b,c,d,1\n",
+         "l.csv:1: choice 1 holds a character that code page 437 lacks: \"€\" (U+20AC)\n"},
+        {"q,a,b,c,d," + huge + "\n",
+         "l.csv:1: the answer is \"" + std::string(1024, 'w') + "...\"; it must be 1, 2, 3 or 4\n"},
+        {"q,a,b,c,d,1" + std::string(3000000, ',') + "x\n",
+         "l.csv:1: 3000006 fields where 6 belong: question, choice1, choice2, choice3, choice4, answer\n"},
+        {"q,a\x01" + huge + ",b,c,d,1\n", "l.csv:1: column 2 (choice1): the control code U+0001 inside the cell; remove it\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err.substr(0, 40));
+        WriteFileBytes("l.csv", c.csv);
+        Made made = Make("l.csv");
+        EXPECT_EQ(made.status, 1);
+        EXPECT_EQ(made.err, c.err + "L.TST not written: 1 problem\n");
+    }
+    // Trailing empty columns by the million are a spreadsheet's, and dropped.
+    WriteFileBytes("l.csv", "q,a,b,c,d,1" + std::string(3000000, ',') + "\n");
+    EXPECT_EQ(Make("l.csv").out, "L.TST: 1 item\n");
 }
 
 }  // namespace

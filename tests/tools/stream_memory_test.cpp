@@ -1,12 +1,15 @@
 // The tool reads a file record by record, so a 2 GB file (sparse, made as `truncate` makes it)
-// is listed whole with the memory of a small program: the child's peak resident size, as the
-// kernel counts it for wait4, stays under 20 MiB. Not built with the sanitizers, whose own
-// memory would be measured too.
+// is listed whole with the memory of a small program, and make reads a CSV of 64 MB, or one line
+// of 64 MB, in the same few MiB: the child's peak resident size, as the kernel counts it for
+// wait4, stays under 20 MiB. Not built with the sanitizers, whose own memory would be measured
+// too.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,44 @@ TEST_F(StreamMemoryFixture, ATwoGigabyteTestIsShownWithFlatMemory) {
               "BIG.TST: record 11864551 is incomplete: 98 of 181 bytes\n");
     EXPECT_GT(run.peakKiB, 0);
     EXPECT_LT(run.peakKiB, PeakLimitKiB);
+}
+
+// 50 items and then empty rows as spreadsheets save them, read to the end and made into a test;
+// and a question of 64 MB on one line, refused with its length.
+TEST_F(StreamMemoryFixture, AWholeCsvOrOneLongLineIsMadeWithFlatMemory) {
+    constexpr size_t Size = 64u * 1024 * 1024;
+    std::string items = "question,choice1,choice2,choice3,choice4,answer\n";
+    for (int i = 1; i <= 50; ++i) items += "q" + std::to_string(i) + ",a,b,c,d,1\n";
+    const std::string empty = ",,,,,\r\n";
+    const struct {
+        const char* name;
+        std::string head;
+        std::string repeated;
+        std::string tail;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"rows.csv", items, empty, "", 0, ""},
+        {"line.csv", "", "q", ",a,b,c,d,1\n", 1,
+         "line.csv:1: the question has " + std::to_string(Size) + " characters; at most 74 fit\nLINE.TST not written: 1 problem\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(c.name, std::ios::binary);
+            out << c.head;
+            std::string block;
+            while (block.size() < 65536) block += c.repeated;
+            for (size_t written = 0; written < Size; written += block.size()) out << block;
+            out << c.tail;
+        }
+        MeasuredRun run = RunMeasured({"make", c.name});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_GT(run.peakKiB, 0);
+        EXPECT_LT(run.peakKiB, PeakLimitKiB);
+        std::remove(c.name);
+    }
 }
 
 }  // namespace

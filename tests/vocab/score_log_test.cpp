@@ -22,14 +22,6 @@ namespace {
 const std::string NotFound = "File name as typed in not found on disk - press ESC";
 const std::string AccessDenied = "File access denied - press ESC";
 
-void FillScoreRecord(const std::string& name, const char* testName, const char* percent) {
-    ScoreRecord = {};
-    StoreText(ScoreRecord.StudentName, Padded(name, 40).c_str());
-    StoreText(ScoreRecord.TestName, testName);
-    StoreText(ScoreRecord.Kind, "TST*");
-    StoreText(ScoreRecord.Percentage, percent);
-}
-
 class ScoreLogTest : public VocabRunFixture {
 protected:
     void SetUp() override {
@@ -153,36 +145,6 @@ TEST_F(ScoreLogTest, TheLockIsGivenUpBeforeAFailureIsShown) {
     });
     EXPECT_EQ(report, "free ");
     EXPECT_EQ(ReadFileBytes(ScoreLogName), three_);
-}
-
-// The results a run leaves for the journal, as RunTest sets them, for appends without a run.
-void FillRunResults(const std::string& name, const char* testName) {
-    FillScoreRecord(name, testName, " 50.00");
-    StoreText(FullName, Padded(name, 40).c_str());
-    StoreText(TestName, testName);
-    AskedCount = 2;
-    RightCount = 1;
-    StoreText(PercentText, " 50.00");
-    StoreText(RatingText, " SHAMEFUL WORD WIMP!");
-    StoreText(AnswerDigits, "12");
-    AnsweringMilliseconds = 0;
-}
-
-// The student field of each journal line after the header, in order.
-std::vector<std::string> JournalStudents(const std::string& journal) {
-    std::vector<std::string> students;
-    size_t at = journal.find('\n') + 1;
-    while (at < journal.size()) {
-        size_t end = journal.find('\n', at);
-        if (end == std::string::npos) break;
-        std::string line = journal.substr(at, end - at);
-        size_t first = line.find(',');
-        size_t second = line.find(',', first + 1);
-        size_t third = line.find(',', second + 1);
-        students.push_back(line.substr(second + 1, third - second - 1));
-        at = end + 1;
-    }
-    return students;
 }
 
 // Children processes released together, each running the appends of its number, a step at a
@@ -342,6 +304,35 @@ TEST_F(ScoreLogTest, ALockHeldPastThirtySecondsGivesAccessDenied) {
     EXPECT_LE(message->time, LockPatienceMs + LockRetryMs + 125) << "the message comes at the end of the patience";
     EXPECT_EQ(ReadFileBytes(ScoreLogName), three_);
     EXPECT_EQ(ScoreLog.handle, -1);
+}
+
+// A lock on the journal held by someone else costs the journal the run's line and nothing more:
+// the record is kept after a second of patience (in virtual time), no message, no key taken, and
+// the next run, with the journal free again, writes its line after the first.
+TEST_F(ScoreLogTest, AJournalLockedElsewhereMissesTheLineAndTheRecordIsKept) {
+    WriteFileBytes(ScoreLogName, three_);
+    WriteFileBytes(JournalName, JournalHeader);
+    {
+        LockHolder holder(JournalName);
+        ASSERT_TRUE(holder.Locked());
+        FillRunResults("Ann Lee", "LESSON1");
+        FakeKeysAt(300, {'E'});  // the student's next key, typed during the wait
+        AppendScore();
+
+        EXPECT_TRUE(ShownMessages().empty());
+        EXPECT_GE(FakeNow(), JournalPatienceMs);
+        EXPECT_LE(FakeNow(), JournalPatienceMs + LockRetryMs);
+        EXPECT_EQ(FakeKeysLeft(), 1);
+        EXPECT_EQ(ReadFileBytes(JournalName), JournalHeader);
+        EXPECT_EQ(ScoreLog.handle, -1);
+        EXPECT_EQ(Journal.handle, -1);
+    }
+    FillRunResults("Bo", "LESSON1");
+    AppendScore();
+    EXPECT_TRUE(ShownMessages().empty());
+    EXPECT_EQ(ReadFileBytes(ScoreLogName),
+              three_ + ScoreRecordFor("Ann Lee", "LESSON1", " 50.00") + ScoreRecordFor("Bo", "LESSON1", " 50.00"));
+    EXPECT_EQ(JournalStudents(ReadFileBytes(JournalName)), std::vector<std::string>{"Bo"});
 }
 
 // Ctrl-C ends the program within half a second at any moment of the wait.

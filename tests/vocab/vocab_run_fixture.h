@@ -106,6 +106,45 @@ inline std::vector<const FakeShownScreen*> DelaysOf(int milliseconds) {
     return delays;
 }
 
+// The record a run leaves for AppendScore, as RunTest fills it.
+inline void FillScoreRecord(const std::string& name, const char* testName, const char* percent) {
+    ScoreRecord = {};
+    StoreText(ScoreRecord.StudentName, Padded(name, 40).c_str());
+    StoreText(ScoreRecord.TestName, testName);
+    StoreText(ScoreRecord.Kind, "TST*");
+    StoreText(ScoreRecord.Percentage, percent);
+}
+
+// The results a run leaves for the journal, as RunTest sets them, for appends without a run.
+inline void FillRunResults(const std::string& name, const char* testName) {
+    FillScoreRecord(name, testName, " 50.00");
+    StoreText(FullName, Padded(name, 40).c_str());
+    StoreText(TestName, testName);
+    AskedCount = 2;
+    RightCount = 1;
+    StoreText(PercentText, " 50.00");
+    StoreText(RatingText, " SHAMEFUL WORD WIMP!");
+    StoreText(AnswerDigits, "12");
+    AnsweringMilliseconds = 0;
+}
+
+// The student field of each journal line after the header, in order.
+inline std::vector<std::string> JournalStudents(const std::string& journal) {
+    std::vector<std::string> students;
+    size_t at = journal.find('\n') + 1;
+    while (at < journal.size()) {
+        size_t end = journal.find('\n', at);
+        if (end == std::string::npos) break;
+        std::string line = journal.substr(at, end - at);
+        size_t first = line.find(',');
+        size_t second = line.find(',', first + 1);
+        size_t third = line.find(',', second + 1);
+        students.push_back(line.substr(second + 1, third - second - 1));
+        at = end + 1;
+    }
+    return students;
+}
+
 // A fresh machine in a fresh directory: the fake reset and recording, the globals of the
 // loader, the run, the log and the units they call set as start-up leaves them (vocab_state.h).
 class VocabRunFixture : public ::testing::Test {

@@ -1,6 +1,8 @@
 // quillora-tool check: is this class directory ready? Its code page, every test with its item
-// count, its damage and any text of another code page, the score log and the journal present, whole and appendable by the directory's group,
-// and records of the log without a journal line. One line per finding, with what to do.
+// count, its damage and any text of another code page, the score log and the journal present,
+// whole and appendable by the directory's group, a directory whose files no student can rename
+// or replace, and records of the log without a journal line. One line per finding, with what to
+// do.
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -51,6 +53,17 @@ bool EndsWithTst(const std::string& name) {
 }
 
 
+// In a sticky directory only a file's owner (and the directory's, and root) may rename or remove
+// it: a test, log or journal of another account is that account's to take away or replace.
+bool OwnedByTheDirectorysOwner(CheckFindings& report, const std::string& path, const struct stat& status,
+                               uid_t directoryOwner) {
+    if (status.st_uid == directoryOwner || status.st_uid == 0) return true;
+    report.Finding(path, "belongs to " + AccountName(status.st_uid) + ", not to " + AccountName(directoryOwner) +
+                             ", who owns the directory, so " + AccountName(status.st_uid) +
+                             " can remove or replace it: chown " + AccountName(directoryOwner) + " " + path);
+    return false;
+}
+
 // A test made for another code page than the class's shows its letters as this page's: boxes
 // and signs amid the words, or words of two alphabets. True when the item shows it.
 bool ForeignTextFinding(CheckFindings& report, const std::string& path, const TestItem& item, long record) {
@@ -65,7 +78,7 @@ bool ForeignTextFinding(CheckFindings& report, const std::string& path, const Te
     return true;
 }
 
-void CheckTest(CheckFindings& report, const fs::path& directory, const std::string& name) {
+void CheckTest(CheckFindings& report, const fs::path& directory, const std::string& name, uid_t directoryOwner) {
     std::string path = (directory / name).string();
     struct stat status {};
     std::string problem;
@@ -115,6 +128,7 @@ void CheckTest(CheckFindings& report, const fs::path& directory, const std::stri
         report.Finding(path, "students cannot read it: chmod 644 " + path);
         sound = false;
     }
+    if (!OwnedByTheDirectorysOwner(report, path, status, directoryOwner)) sound = false;
     if (sound) report.out << Printable(path) << ": " << records << (records == 1 ? " item" : " items") << "\n";
 }
 
@@ -140,8 +154,9 @@ int TryAsGroup(const std::string& path, gid_t group, uid_t owner) {
 }
 
 // The shared file's findings; false when it is not there or not usable at all. Sets status.
-bool CheckShared(CheckFindings& report, const fs::path& directory, const char* name, gid_t group, const char* makeIt,
-                 std::string& path, struct stat& status) {
+bool CheckShared(CheckFindings& report, const fs::path& directory, const char* name, const struct stat& directoryStatus,
+                 const char* makeIt, std::string& path, struct stat& status) {
+    gid_t group = directoryStatus.st_gid;
     std::string found;
     int code = FindNameIgnoringCase(directory.string(), name, false, found);
     path = (directory / name).string();
@@ -178,6 +193,7 @@ bool CheckShared(CheckFindings& report, const fs::path& directory, const char* n
                              "denied\": chmod 664 " + path);
         modeFine = false;
     }
+    if (!OwnedByTheDirectorysOwner(report, path, status, directoryStatus.st_uid)) modeFine = false;
     if (modeFine && geteuid() == 0) {
         int failure = TryAsGroup(path, group, status.st_uid);
         if (failure != 0) {
@@ -230,7 +246,14 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
     gid_t group = dirStatus.st_gid;
     if ((dirStatus.st_mode & 0050) != 0050)
         report.Finding(directory.string(), "students of the group " + GroupName(group) +
-                                               " cannot list it: chmod 2775 " + directory.string());
+                                               " cannot list it: chmod 3775 " + directory.string());
+    // A directory that others may write to, without the sticky bit: any of them may rename or
+    // remove the teacher's files and put their own in their place.
+    if ((dirStatus.st_mode & 0022) != 0 && (dirStatus.st_mode & S_ISVTX) == 0)
+        report.Finding(directory.string(), "has no sticky bit, so any student of the group " + GroupName(group) +
+                                               " can rename or remove the tests, the score log and the journal "
+                                               "and put files of their own in their place: chmod +t " +
+                                               directory.string());
 
     // The class's code page first: the tests are read in it.
     int codePage = 437;
@@ -268,13 +291,13 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
                                                             "one for all of them: rename or remove all but one");
     }
     if (tests.empty()) report.Finding(directory.string(), "holds no .TST test: make one with quillora-tool make");
-    for (const std::string& name : tests) CheckTest(report, directory, name);
+    for (const std::string& name : tests) CheckTest(report, directory, name, dirStatus.st_uid);
 
     const std::string makeLog = "quillora-tool new-log " + directory.string() + " makes it";
     std::string logPath, journalPath;
     struct stat logStatus {}, journalStatus {};
     long records = -1, lines = -1;
-    if (CheckShared(report, directory, ScoreLogName, group, makeLog.c_str(), logPath, logStatus)) {
+    if (CheckShared(report, directory, ScoreLogName, dirStatus, makeLog.c_str(), logPath, logStatus)) {
         records = long(logStatus.st_size / ScoreRecordBytes);
         long tail = long(logStatus.st_size % ScoreRecordBytes);
         if (tail != 0)
@@ -282,7 +305,7 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
                                         " bytes of an incomplete record; the next result is written over them, "
                                         "nothing to do unless it happens again");
     }
-    if (CheckShared(report, directory, JournalName, group, makeLog.c_str(), journalPath, journalStatus)) {
+    if (CheckShared(report, directory, JournalName, dirStatus, makeLog.c_str(), journalPath, journalStatus)) {
         struct stat status {};
         std::string problem;
         int fd = OpenRegularForReading(journalPath, false, status, problem);

@@ -9,7 +9,7 @@
 // group-writable in the directory's group; never replaces either.
 int CreateScoreLog(const std::string& logPath, bool withJournal, std::ostream& out, std::ostream& err);
 
-// Sets up a class directory: made if missing, setgid and group-writable (2775) in the group
+// Sets up a class directory: made if missing, setgid, sticky and group-writable (3775) in the group
 // named ("" for the directory's own), with an empty score log and a journal, and the code page
 // file when a page is given (0: none, the class keeps code page 437); prints what students type.
 int CreateClass(const std::string& directory, const std::string& groupName, std::ostream& out, std::ostream& err,

@@ -9,7 +9,10 @@
 #include "report/journal_reading.h"
 
 constexpr mode_t SharedFileMode = 0664;   // owner and group read and write, others read
-constexpr mode_t ClassDirectoryMode = 02775;  // setgid: new files take the directory's group
+// Setgid, so that new files take the directory's group, and sticky, so that only a file's owner
+// (the teacher) may rename or remove it: no student can move a test away or put a log of their
+// own in place of the teacher's.
+constexpr mode_t ClassDirectoryMode = 03775;
 
 // Creates the file with exactly these bytes, mode 0664 and the group given (or the one it was
 // created with, for -1), never replacing one and never through a link; returns 0 or the errno
@@ -21,6 +24,9 @@ gid_t DirectoryGroup(const std::string& directory);
 
 // The group's name, or its number when it has none.
 std::string GroupName(gid_t group);
+
+// The account's name, or its number when it has none.
+std::string AccountName(uid_t account);
 
 // The accounts listed as members of the group, comma-separated ("" when none are).
 std::string GroupMembers(gid_t group);

@@ -1,4 +1,5 @@
-// quillora-tool new-class: a directory that every account of one group can finish tests in.
+// quillora-tool new-class: a directory that every account of one group can finish tests in, and
+// whose files none of them can rename, remove or replace.
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -76,7 +77,7 @@ int CreateClass(const std::string& directory, const std::string& groupName, std:
     int failure = errno;
     close(fd);
     if (!set) {
-        err << directory << ": cannot give it the group " << GroupName(group) << " and mode 2775: "
+        err << directory << ": cannot give it the group " << GroupName(group) << " and mode 3775: "
             << std::strerror(failure) << "\n";
         return 1;
     }
@@ -106,7 +107,7 @@ int CreateClass(const std::string& directory, const std::string& groupName, std:
     std::error_code ignored;
     std::filesystem::path absolute = std::filesystem::absolute(where, ignored);
     out << directory << ": class directory for the group " << GroupName(group)
-        << ", mode 2775, with the score log and the journal (0664)"
+        << ", mode 3775, with the score log and the journal (0664)"
         << (codePage != 0 ? ", in " + CodePageLabel(codePage) : std::string()) << "; put the .TST tests in it\n";
     out << "Students type:\n";
     out << "  cd " << ShellWord(absolute.lexically_normal().string()) << "\n";

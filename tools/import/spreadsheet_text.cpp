@@ -1,66 +1,106 @@
 #include "import/spreadsheet_text.h"
 
 #include <iconv.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
-// Converts with iconv from the named encoding into UTF-8; false, leaving the offset of the
-// first byte that does not convert, when the input is not in that encoding.
-bool Convert(const char* from, const std::string& input, std::string& output, size_t& badOffset) {
-    iconv_t converter = iconv_open("UTF-8", from);
-    if (converter == iconv_t(-1)) {
-        badOffset = 0;
-        return false;
+constexpr size_t PieceBytes = 65536;
+
+size_t MarkBytes(SpreadsheetEncoding encoding) {
+    switch (encoding) {
+        case SpreadsheetEncoding::Utf8WithMark: return 3;
+        case SpreadsheetEncoding::Utf16Le:
+        case SpreadsheetEncoding::Utf16Be: return 2;
+        default: return 0;
     }
-    output.clear();
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = input.size();
-    char buffer[16384];
-    bool converted = true;
-    while (inLeft > 0) {
-        char* out = buffer;
-        size_t outLeft = sizeof buffer;
-        size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-        output.append(buffer, size_t(out - buffer));
-        if (result == size_t(-1) && errno != E2BIG) {
-            converted = false;  // EILSEQ: not in this encoding; EINVAL: cut off in the middle
-            break;
-        }
+}
+
+const char* IconvName(SpreadsheetEncoding encoding) {
+    switch (encoding) {
+        case SpreadsheetEncoding::Utf16Le: return "UTF-16LE";
+        case SpreadsheetEncoding::Utf16Be: return "UTF-16BE";
+        case SpreadsheetEncoding::Windows1252: return "WINDOWS-1252";
+        default: return "UTF-8";
     }
-    iconv_close(converter);
-    badOffset = input.size() - inLeft;
-    return converted;
+}
+
+// What to say of the first byte (counted from 1, after the mark for a file that has one) that is
+// not in the encoding; Windows-1252 gives a character to every byte but five, so a file with one
+// of those, or one that began as UTF-8 (its mark), is damaged rather than in another encoding.
+std::string NotInEncoding(SpreadsheetEncoding encoding, size_t byte) {
+    if (encoding == SpreadsheetEncoding::Utf16Le || encoding == SpreadsheetEncoding::Utf16Be)
+        return std::string("the file begins as ") + EncodingName(encoding) + " but byte " + std::to_string(byte + 2) +
+               " is not (an odd length or a lone surrogate)";
+    return "neither UTF-8 nor Windows-1252 (byte " + std::to_string(byte) + "); save the sheet as \"CSV UTF-8\"";
 }
 
 }  // namespace
 
-bool SpreadsheetTextToUtf8(const std::string& bytes, std::string& utf8, std::string& encoding,
-                           std::string& error) {
-    size_t badOffset = 0;
-    auto startsWith = [&](const char* mark, size_t length) { return bytes.compare(0, length, mark, length) == 0; };
-    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
-        bool little = bytes[0] == '\xFF';
-        encoding = little ? "UTF-16 LE" : "UTF-16 BE";
-        if (Convert(little ? "UTF-16LE" : "UTF-16BE", bytes.substr(2), utf8, badOffset)) return true;
-        error = "the file begins as " + encoding + " but byte " + std::to_string(badOffset + 3) +
-                " is not (an odd length or a lone surrogate)";
-        return false;
+SpreadsheetEncoding EncodingFromMark(const std::string& firstBytes) {
+    if (firstBytes.compare(0, 2, "\xFF\xFE") == 0) return SpreadsheetEncoding::Utf16Le;
+    if (firstBytes.compare(0, 2, "\xFE\xFF") == 0) return SpreadsheetEncoding::Utf16Be;
+    if (firstBytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return SpreadsheetEncoding::Utf8WithMark;
+    return SpreadsheetEncoding::Utf8;
+}
+
+const char* EncodingName(SpreadsheetEncoding encoding) {
+    switch (encoding) {
+        case SpreadsheetEncoding::Utf16Le: return "UTF-16 LE";
+        case SpreadsheetEncoding::Utf16Be: return "UTF-16 BE";
+        case SpreadsheetEncoding::Windows1252: return "Windows-1252";
+        default: return "UTF-8";
     }
-    std::string body = startsWith("\xEF\xBB\xBF", 3) ? bytes.substr(3) : bytes;
-    if (Convert("UTF-8", body, utf8, badOffset)) {
-        encoding = "UTF-8";
-        return true;
+}
+
+TextReading ReadSpreadsheetText(int fd, SpreadsheetEncoding encoding,
+                                const std::function<bool(const char*, size_t)>& take, std::string& error) {
+    iconv_t converter = iconv_open("UTF-8", IconvName(encoding));
+    if (converter == iconv_t(-1)) {
+        error = std::string("cannot convert from ") + EncodingName(encoding) + ": " + std::strerror(errno);
+        return TextReading::Failed;
     }
-    // Windows-1252 gives a character to every byte but five; a file with one of those, or one
-    // that began as UTF-8 (its mark), is damaged rather than in another encoding.
-    if (body.size() == bytes.size() && Convert("WINDOWS-1252", bytes, utf8, badOffset)) {
-        encoding = "Windows-1252";
-        return true;
+    // A character cut by the end of a piece waits at the front of `input` for the rest of it.
+    static char input[PieceBytes + 8];
+    static char output[4 * PieceBytes];
+    size_t waiting = 0;     // bytes of a cut character kept from the last piece
+    size_t converted = 0;   // bytes after the mark that went into text
+    off_t at = off_t(MarkBytes(encoding));
+    TextReading result = TextReading::Whole;
+    for (;;) {
+        ssize_t count = pread(fd, input + waiting, PieceBytes, at);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            error = std::strerror(errno);
+            result = TextReading::Failed;
+            break;
+        }
+        at += count;
+        char* in = input;
+        size_t inLeft = waiting + size_t(count);
+        if (inLeft == 0) break;
+        char* out = output;
+        size_t outLeft = sizeof output;
+        size_t done = iconv(converter, &in, &inLeft, &out, &outLeft);
+        bool cut = done == size_t(-1) && errno == EINVAL;
+        bool bad = done == size_t(-1) && !cut;  // EILSEQ; E2BIG cannot be with 4 bytes out for each in
+        converted += size_t(in - input);
+        if (out != output && !take(output, size_t(out - output))) {
+            result = TextReading::Stopped;
+            break;
+        }
+        // A character still cut at the end of the file is as wrong as a bad byte.
+        if (bad || (cut && count == 0)) {
+            result = encoding == SpreadsheetEncoding::Utf8 ? TextReading::NotUtf8 : TextReading::Failed;
+            error = NotInEncoding(encoding, converted + 1);
+            break;
+        }
+        std::memmove(input, in, inLeft);
+        waiting = inLeft;
     }
-    encoding.clear();
-    error = "neither UTF-8 nor Windows-1252 (byte " + std::to_string(badOffset + 1) +
-            "); save the sheet as \"CSV UTF-8\"";
-    return false;
+    iconv_close(converter);
+    return result;
 }

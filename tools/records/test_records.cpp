@@ -44,21 +44,21 @@ std::string Listed(const TextFault& fault) {
     return list;
 }
 
-// Converts one text field into a counted string of N characters; false with a problem.
+// Converts text field `field` (0 the question, then the choices) into a counted string of N
+// characters; false with a problem.
 template <int N>
-bool StoreField(const std::string& utf8, const char* name, CountedString<N>& to, std::vector<std::string>& problems) {
+bool StoreField(const std::string& utf8, int field, CountedString<N>& to, std::vector<std::string>& problems) {
     std::string bytes;
     TextFault fault;
     if (!Utf8ToPageBytes(utf8, bytes, fault)) {
         if (fault.notUtf8)
-            problems.push_back(std::string(name) + " is not UTF-8 text; save the CSV as UTF-8");
+            problems.push_back(FieldNames[size_t(field)] + " is not UTF-8 text; save the CSV as UTF-8");
         else
-            problems.push_back(std::string(name) + " holds " + Listed(fault));
+            problems.push_back(FieldNames[size_t(field)] + " holds " + Listed(fault));
         return false;
     }
     if (bytes.size() > size_t(N)) {
-        problems.push_back(std::string(name) + " has " + std::to_string(bytes.size()) + " characters; at most " +
-                           std::to_string(N) + " fit");
+        problems.push_back(TooManyCharacters(field, bytes.size()));
         return false;
     }
     std::memcpy(to.text, bytes.data(), bytes.size());
@@ -81,6 +81,12 @@ std::string ChoiceKeys() {
     return keys;
 }
 
+std::string TooManyCharacters(int field, size_t characters) {
+    int room = field == 0 ? QuestionRoom : ChoiceRoom;
+    return FieldNames[size_t(field)] + " has " + std::to_string(characters) + " characters; at most " +
+           std::to_string(room) + " fit";
+}
+
 bool IsTestCsvHeader(const std::vector<std::string>& fields) {
     if (fields.size() != TestCsvHeader.size()) return false;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -91,9 +97,8 @@ bool IsTestCsvHeader(const std::vector<std::string>& fields) {
 
 bool ItemFromRow(const std::vector<std::string>& fields, TestItem& item, std::vector<std::string>& problems) {
     item = TestItem{};
-    bool sound = StoreField(fields[0], FieldNames[0].c_str(), item.Question, problems);
-    for (int j = 0; j < ChoiceCount; ++j)
-        sound = StoreField(fields[1 + j], FieldNames[1 + j].c_str(), item.Choices[j], problems) && sound;
+    bool sound = StoreField(fields[0], 0, item.Question, problems);
+    for (int j = 0; j < ChoiceCount; ++j) sound = StoreField(fields[1 + j], 1 + j, item.Choices[j], problems) && sound;
     std::string answer = TrimBlanks(fields[AnswerField]);
     if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= LastChoiceKey) {
         StoreText(item.Answer, answer.c_str());

@@ -21,6 +21,10 @@ bool IsTestCsvHeader(const std::vector<std::string>& fields);
 // Bytes beyond each text are zeros.
 bool ItemFromRow(const std::vector<std::string>& fields, TestItem& item, std::vector<std::string>& problems);
 
+// What ItemFromRow says of text field `field` (0 the question, 1 to ChoiceCount the choices) that holds
+// `characters` characters, more than its room.
+std::string TooManyCharacters(int field, size_t characters);
+
 // The row of an item as UTF-8 fields, each character as the screen shows it (code 10 as "◙"),
 // so that make takes the row back into the same bytes.
 std::vector<std::string> RowFromItem(const TestItem& item);
