@@ -204,10 +204,8 @@ TeacherReply TeacherDesk::MainPage(const TeacherSession& session) {
         parts.testsError = "The class directory " + server_.settings.classDirectory +
                            " is not there any more: nothing can be listed or written. The students' sessions "
                            "that run go on.";
-    } else if (!ListTests(server_.settings.classDirectory, parts.tests, parts.testsError)) {
+    } else if (!ListTests(server_.settings.classDirectory, parts.tests, parts.checkText, parts.testsError)) {
         parts.testsError = "The class directory cannot be read: " + parts.testsError;
-    } else {
-        parts.checkText = CheckText(server_.settings.classDirectory);
     }
     TeacherReply reply;
     reply.body = TeacherMainPage(parts);

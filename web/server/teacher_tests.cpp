@@ -86,7 +86,8 @@ std::string CheckText(const std::string& classDirectory) {
     return out.str() + err.str();
 }
 
-bool ListTests(const std::string& classDirectory, std::vector<TestListing>& tests, std::string& error) {
+bool ListTests(const std::string& classDirectory, std::vector<TestListing>& tests, std::string& checkText,
+               std::string& error) {
     tests.clear();
     std::error_code listError;
     fs::directory_iterator entries(classDirectory, listError);
@@ -108,7 +109,8 @@ bool ListTests(const std::string& classDirectory, std::vector<TestListing>& test
     }
     std::sort(tests.begin(), tests.end(), [](const TestListing& a, const TestListing& b) { return a.fileName < b.fileName; });
     // check names each file by its path: its lines about a test begin with that path.
-    std::vector<std::string> checked = LinesOf(CheckText(classDirectory));
+    checkText = CheckText(classDirectory);
+    std::vector<std::string> checked = LinesOf(checkText);
     for (TestListing& test : tests) {
         std::string prefix = (fs::path(classDirectory) / test.fileName).string() + ": ";
         for (const std::string& line : checked) {

@@ -26,9 +26,10 @@ struct TestListing {
     std::vector<std::string> findings;  // what `check` says of it, one line each
 };
 
-// The .TST files of the class directory in name order, with `check`'s findings; false with a
-// reason when the directory cannot be read.
-bool ListTests(const std::string& classDirectory, std::vector<TestListing>& tests, std::string& error);
+// The .TST files of the class directory in name order, with `check`'s findings, and check's
+// whole text in checkText; false with a reason when the directory cannot be read.
+bool ListTests(const std::string& classDirectory, std::vector<TestListing>& tests, std::string& checkText,
+               std::string& error);
 
 // `check` of the whole class directory, as it prints it.
 std::string CheckText(const std::string& classDirectory);
