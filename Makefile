@@ -92,10 +92,12 @@ e2e: build
 web: build
 	ctest --test-dir $(BUILD) -L web --output-on-failure -j $(JOBS)
 
-# 50 students at once taking a 20-item test through quillora-web: a benchmark, never in check.
+# Classes of 50 and 1000 students at once taking a 20-item test through quillora-web, side by
+# side (SESSIONS="50 1000 5000" for others): a benchmark, never in check.
+SESSIONS ?= 50 1000
 bench-web: build
-	$(BUILD)/web/bench/web_load_run 50
-	$(BUILD)/web/bench/web_load_run 50 --live
+	$(BUILD)/web/bench/web_load_run $(SESSIONS)
+	$(BUILD)/web/bench/web_load_run --live 200
 
 # Measurements for a person to read, never pass or fail (see README, Performance): the program
 # against a pty echo, the report over a large journal, make over large CSV files, 50 students

@@ -12,7 +12,7 @@
 #include "class/class_code_page.h"
 #include "commands.h"
 #include "report/journal_reading.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "formats/score_record.h"
 #include "text/code_page.h"
 

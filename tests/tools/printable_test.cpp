@@ -5,7 +5,7 @@
 
 #include "commands.h"
 #include "report/journal_reading.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "tool_fixture.h"
 
 namespace {

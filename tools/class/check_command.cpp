@@ -21,7 +21,7 @@
 #include "class/class_files.h"
 #include "class/class_commands.h"
 #include "common/code_page_text.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "posix/file_name_lookup.h"
 #include "records/test_names.h"
 #include "records/test_records.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "common/code_page_text.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "common/tool_files.h"
 #include "posix/file_name_lookup.h"
 #include "text/code_page.h"

@@ -1,7 +1,7 @@
 // quillora-tool codepage: shows or sets the code page of a class directory.
 #include "class/class_code_page.h"
 #include "class/class_commands.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "text/code_page.h"
 
 int ShowOrSetCodePage(const std::string& directory, int number, std::ostream& out, std::ostream& err) {

@@ -9,7 +9,7 @@
 #include "class/class_files.h"
 #include "class/class_commands.h"
 #include "records/records_commands.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "common/tool_files.h"
 #include "formats/score_record.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "import/make_command.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "common/tool_files.h"
 #include "import/csv_delimiter.h"
 #include "import/csv_stream.h"

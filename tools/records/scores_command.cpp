@@ -10,7 +10,7 @@
 #include "records/records_commands.h"
 #include "common/csv_writing.h"
 #include "records/file_kinds.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "records/record_stream.h"
 #include "common/text_columns.h"
 #include "records/score_records.h"

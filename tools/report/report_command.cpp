@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "report/report_command.h"
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 #include "report/report_csv.h"
 #include "report/report_html.h"
 #include "report/report_text.h"

@@ -1,6 +1,8 @@
 // The class page: xterm.js at 80 x 25, joined to one session of the program over a WebSocket.
-// Keys go to the program as xterm.js encodes them; the program's bytes are drawn unchanged;
-// its tones arrive as OSC 7701 sequences and are played as square waves.
+// Keys go to the program as xterm.js encodes them, from the keyboard or from the page's key bar
+// on touch screens; the program's bytes are drawn unchanged, by WebGL where the browser has it
+// (box lines drawn exactly, not from the font) and by xterm.js's DOM renderer otherwise; its
+// tones arrive as OSC 7701 sequences and are played as square waves.
 'use strict';
 
 (function () {
@@ -22,6 +24,10 @@
   };
 
   const screenElement = document.getElementById('screen');
+  const keyBar = document.getElementById('keys');
+  const keysToggle = document.getElementById('toggle-keys');
+  const readerToggle = document.getElementById('toggle-reader');
+  const cursorLine = document.getElementById('cursor-line');
   const notice = document.getElementById('notice');
   const noticeText = document.getElementById('notice-text');
   const againButton = document.getElementById('again');
@@ -42,9 +48,9 @@
     minimumContrastRatio: 1,
   });
 
-  // What the page has played, for anyone who looks (newest last).
+  // What the page has played, for anyone who looks (newest last), and how it draws.
   const tonesPlayed = [];
-  window.quillora = { terminal: terminal, tones: tonesPlayed };
+  window.quillora = { terminal: terminal, tones: tonesPlayed, renderer: 'dom', fitting: false };
 
   // --- Tones -------------------------------------------------------------------------------
   let audio = null;
@@ -92,26 +98,132 @@
     return true;
   });
 
-  // --- Size: 80 x 25 always, the font as large as the window allows --------------------------
-  function fitToWindow() {
-    const screen = screenElement.querySelector('.xterm-screen');
-    if (!screen) return;
-    const wide = window.innerWidth * 0.98;
-    const high = window.innerHeight * 0.98;
-    let size = terminal.options.fontSize;
-    for (let attempt = 0; attempt < 6; attempt++) {
-      const scale = Math.min(wide / screen.offsetWidth, high / screen.offsetHeight);
-      if (scale >= 1 && scale < 1.05) break;
-      const next = Math.max(6, Math.floor(size * scale * 2) / 2);
-      if (next === size) break;
-      size = next;
-      terminal.options.fontSize = size;
-    }
-    while (size > 6 && (screen.offsetWidth > wide || screen.offsetHeight > high)) {
-      size -= 0.5;
-      terminal.options.fontSize = size;
+  // --- Drawing: WebGL draws the box-drawing characters itself, so their lines join -----------
+  function useWebglIfThere() {
+    if (typeof WebglAddon === 'undefined') return;
+    try {
+      const webgl = new WebglAddon.WebglAddon();
+      webgl.onContextLoss(function () {
+        webgl.dispose();
+        window.quillora.renderer = 'dom';
+      });
+      terminal.loadAddon(webgl);
+      window.quillora.renderer = 'webgl';
+    } catch (error) {
+      window.quillora.renderer = 'dom';   // no WebGL here: xterm.js draws with the DOM
     }
   }
+
+  // --- Size: 80 x 25 always, the font as large as the room allows -----------------------------
+  // The room is the screen's box as laid out, never more than the visual viewport: a terminal
+  // still too large while it is fitted must not widen what is measured.
+  function room() {
+    const viewport = window.visualViewport;
+    const viewWidth = Math.min(document.documentElement.clientWidth, viewport ? viewport.width : Infinity);
+    const viewHeight = Math.min(document.documentElement.clientHeight, viewport ? viewport.height : Infinity);
+    const portrait = viewHeight > viewWidth;
+    return {
+      wide: Math.min(screenElement.clientWidth, viewWidth),
+      high: portrait ? viewHeight - minimumSideHeight() : Math.min(screenElement.clientHeight, viewHeight),
+    };
+  }
+
+  // Upright, the buttons below the screen keep at least their own height (and the gaps and
+  // margins around them).
+  function minimumSideHeight() {
+    const controls = document.getElementById('controls');
+    return controls.offsetHeight + (keyBar.hidden ? 0 : keyBar.offsetHeight) + 30;
+  }
+
+  function screenFits() {
+    const screen = screenElement.querySelector('.xterm-screen');
+    const { wide, high } = room();
+    return screen.offsetWidth <= wide && screen.offsetHeight <= high;
+  }
+
+  // The renderer takes a new font size on its next frame: each size tried is measured after two.
+  function afterRender(then) {
+    requestAnimationFrame(function () { requestAnimationFrame(then); });
+  }
+
+  // Looks for the largest font size (in quarter pixels) at which the screen fits, halving the
+  // range with each size tried. A resize during the search starts a new one.
+  let fitRun = 0;
+  function fitToWindow() {
+    if (!screenElement.querySelector('.xterm-screen')) return;
+    const run = ++fitRun;
+    let largest = 4, tooLarge = 96;
+    window.quillora.fitting = true;
+    function tryNext() {
+      if (run !== fitRun) return;
+      if (tooLarge - largest <= 0.25) {
+        terminal.options.fontSize = largest;
+        afterRender(function () { if (run === fitRun) window.quillora.fitting = false; });
+        return;
+      }
+      const size = Math.floor((largest + tooLarge) / 2 * 4) / 4;
+      terminal.options.fontSize = size;
+      afterRender(function () {
+        if (run !== fitRun) return;
+        if (screenFits()) largest = size; else tooLarge = size;
+        tryNext();
+      });
+    }
+    tryNext();
+  }
+
+  // --- Keys for screens without a keyboard --------------------------------------------------
+  // The bytes each key of the bar sends are the ones xterm.js sends for the same key: arrows
+  // as ESC [ A in the normal cursor mode, ESC O A once the program asks for application mode.
+  const ArrowFinals = { ArrowUp: 'A', ArrowDown: 'B', ArrowRight: 'C', ArrowLeft: 'D' };
+  const KeyBytes = { Escape: '\x1b', Enter: '\r', Backspace: '\x7f' };
+
+  function bytesOfKey(key) {
+    if (ArrowFinals[key]) return (terminal.modes.applicationCursorKeysMode ? '\x1bO' : '\x1b[') + ArrowFinals[key];
+    return KeyBytes[key] || key;
+  }
+
+  function showKeys(shown) {
+    keyBar.hidden = !shown;
+    keysToggle.setAttribute('aria-pressed', String(shown));
+    keysToggle.setAttribute('aria-label', shown ? 'Hide the keys' : 'Show the keys');
+    fitToWindow();
+  }
+
+  keyBar.addEventListener('click', function (event) {
+    const button = event.target.closest('button[data-key]');
+    if (!button) return;
+    unlockAudio();
+    terminal.input(bytesOfKey(button.dataset.key), true);
+  });
+  // A tap on a key must not take the focus from the terminal (and close the phone's keyboard).
+  keyBar.addEventListener('mousedown', function (event) { event.preventDefault(); });
+  keysToggle.addEventListener('click', function () { showKeys(keyBar.hidden); });
+
+  // A tap on the screen focuses xterm.js's input, which opens the phone's own keyboard.
+  screenElement.addEventListener('click', function () { terminal.focus(); });
+
+  // --- Screen reader ------------------------------------------------------------------------
+  // xterm.js reads out what the program writes; the row of the program's cursor (its focus on
+  // the menu, or the answer being typed) is read out too once the screen is still.
+  let cursorTimer = null;
+  function announceCursorRow() {
+    clearTimeout(cursorTimer);
+    cursorTimer = setTimeout(function () {
+      const buffer = terminal.buffer.active;
+      const line = buffer.getLine(buffer.viewportY + buffer.cursorY);
+      cursorLine.textContent = line ? line.translateToString(true).trim() : '';
+    }, 300);
+  }
+
+  function useScreenReader(on) {
+    terminal.options.screenReaderMode = on;
+    readerToggle.setAttribute('aria-pressed', String(on));
+    if (on) announceCursorRow();
+    else cursorLine.textContent = '';
+  }
+  readerToggle.addEventListener('click', function () { useScreenReader(!terminal.options.screenReaderMode); });
+  terminal.onWriteParsed(function () { if (terminal.options.screenReaderMode) announceCursorRow(); });
 
   // --- The session -------------------------------------------------------------------------
   let socket = null;
@@ -172,8 +284,10 @@
 
   function start() {
     terminal.open(screenElement);
-    fitToWindow();
+    useWebglIfThere();
+    showKeys(window.matchMedia('(pointer: coarse)').matches);
     window.addEventListener('resize', fitToWindow);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', fitToWindow);
     connect();
   }
 

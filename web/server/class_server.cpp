@@ -43,9 +43,8 @@ void ClassServer::AcceptConnections() {
             pauseTimer_.async_wait([this](boost::system::error_code) { AcceptConnections(); });
             return;
         }
-        if (server_.openHttpConnections < MaxHttpConnections(server_.settings))
-            std::make_shared<HttpConnection>(server_, std::move(socket))->Start();
-        // else the socket closes here: the client may try again once others are done
+        // Every newcomer gets in; the pool makes room by dropping the longest-waiting.
+        std::make_shared<HttpConnection>(server_, std::move(socket))->Start();
         AcceptConnections();
     });
 }

@@ -7,8 +7,9 @@
 #include "origin_check.h"
 #include "request_route.h"
 #include "teacher_desk.h"
-#include "teacher_tests.h"
 #include "teacher_log.h"
+#include "teacher_tests.h"
+#include "text/printable_text.h"
 #include "tty_session.h"
 
 namespace beast = boost::beast;
@@ -29,7 +30,7 @@ constexpr const char* WrongCodePage =
 // An upload with the form's other fields and the multipart framing around it.
 constexpr std::size_t MaxTeacherRequestBytes = MaxUploadBytes + 64 * 1024;
 
-void AddCommonHeaders(http::response<http::string_body>& response) {
+void AddCommonHeaders(http::fields& response) {
     response.set(http::field::server, "quillora-web");
     response.set(http::field::cache_control, "no-store");
     response.set("Content-Security-Policy", ContentPolicy);
@@ -47,11 +48,23 @@ std::string DescribeRemote(const beast::tcp_stream& stream) {
 
 HttpConnection::HttpConnection(ServerContext& server, boost::asio::ip::tcp::socket&& socket)
     : server_(server), stream_(std::move(socket)), buffer_(MaxHeaderBytes + MaxBodyBytes),
-      address_(DescribeRemote(stream_)) {
-    ++server_.openHttpConnections;
+      address_(DescribeRemote(stream_)) {}
+
+HttpConnection::~HttpConnection() { server_.waiting.Leave(ticket_); }
+
+void HttpConnection::Start() {
+    std::weak_ptr<HttpConnection> weak = weak_from_this();
+    ticket_ = server_.waiting.Enter(address_, [weak] {
+        if (auto self = weak.lock()) self->Close();
+    });
+    ReadRequest();
 }
 
-HttpConnection::~HttpConnection() { --server_.openHttpConnections; }
+void HttpConnection::Close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+    stream_.close();
+}
 
 void HttpConnection::ReadRequest() {
     parser_.emplace();
@@ -63,25 +76,14 @@ void HttpConnection::ReadRequest() {
     // byte now and then, loses its connection.
     stream_.expires_after(server_.settings.handshakeLimit);
     http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        if (error == http::error::body_limit) return self->SendTooLarge();
-        if (error == http::error::header_limit || error == http::error::buffer_overflow) {
-            auto response = std::make_shared<Response>(http::status::request_header_fields_too_large, 11);
-            AddCommonHeaders(*response);
-            response->set(http::field::content_type, "text/plain; charset=utf-8");
-            response->body() = "The request is too large.\n";
-            response->keep_alive(false);
-            response->prepare_payload();
-            return self->Send(response);
-        }
-        if (error) {
-            beast::error_code ignored;
-            self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-            return;
-        }
+        if (error == http::error::body_limit) return self->RefuseTooLarge(true);
+        if (error == http::error::header_limit || error == http::error::buffer_overflow)
+            return self->RefuseTooLarge(false);
+        if (error) return self->Close();
         Route route = RouteRequest(self->parser_->get().target(), self->server_.settings.classCode);
         std::size_t limit = route.kind == RouteKind::Teacher ? MaxTeacherRequestBytes : MaxBodyBytes;
         auto length = self->parser_->content_length();
-        if (length && *length > limit) return self->SendTooLarge();
+        if (length && *length > limit) return self->RefuseTooLarge(true);
         self->parser_->body_limit(limit);
         self->ReadBody();
     });
@@ -89,27 +91,27 @@ void HttpConnection::ReadRequest() {
 
 void HttpConnection::ReadBody() {
     http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        if (error == http::error::body_limit || error == http::error::buffer_overflow) return self->SendTooLarge();
-        if (error) {
-            beast::error_code ignored;
-            self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-            return;
-        }
+        if (error == http::error::body_limit || error == http::error::buffer_overflow)
+            return self->RefuseTooLarge(true);
+        if (error) return self->Close();
         self->HandleRequest(self->parser_->release());
     });
 }
 
-// 413, then whatever the client still sends is read and dropped until it stops or the time is
-// up: closing at once would reset the connection and lose the answer on the way.
-void HttpConnection::SendTooLarge() {
+// A header past its limit is 431, a body past its own 413; the connection ends after either,
+// since the rest of the request is not read. After a 413 whatever the client still sends is
+// read and dropped until it stops or the time is up: closing at once would reset the connection
+// and lose the answer on its way to a client still sending (a teacher's upload far too large).
+void HttpConnection::RefuseTooLarge(bool bodyTooLarge) {
+    if (!bodyTooLarge)
+        return SendBody(11, false, http::status::request_header_fields_too_large, "The request's header is too large.\n");
     auto response = std::make_shared<Response>(http::status::payload_too_large, 11);
     AddCommonHeaders(*response);
     response->set(http::field::content_type, "text/plain; charset=utf-8");
-    response->body() = "The request is too large: an upload takes at most " +
-                       std::to_string(MaxUploadBytes / (1024 * 1024)) + " MiB.\n";
+    response->body() = "The request's body is too large (a teacher's upload takes at most 1 MiB).\n";
     response->keep_alive(false);
     response->prepare_payload();
-    stream_.expires_after(server_.settings.handshakeLimit);
+    stream_.expires_after(SendLimit);
     http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
         if (error) return;
         beast::error_code ignored;
@@ -151,31 +153,23 @@ void HttpConnection::HandleRequest(Request request) {
             return SendText(request, http::status::bad_request, "This address is the page's WebSocket.\n");
         if (!OriginMatchesHost(request[http::field::origin], request[http::field::host])) {
             LogLine(address_ + "  refused: a page from another origin (" +
-                    std::string(request[http::field::origin].substr(0, 100)) + ")");
+                    Printable(std::string(request[http::field::origin].substr(0, 100))) + ")");
             return SendText(request, http::status::forbidden, "Sessions start only from the class page.\n");
         }
         stream_.expires_never();
+        server_.waiting.Leave(ticket_);
         std::make_shared<TtySession>(server_, std::move(stream_), address_)->Start(std::move(request));
         return;
     }
 
-    const PageFile& file = server_.settings.pageFiles.find(route.fileName)->second;
-    auto response = std::make_shared<Response>(http::status::ok, request.version());
-    AddCommonHeaders(*response);
-    response->set(http::field::content_type, file.contentType);
-    response->keep_alive(request.keep_alive());
-    if (request.method() == http::verb::head) response->content_length(file.body.size());
-    else {
-        response->body() = file.body;
-        response->prepare_payload();
-    }
-    Send(response);
+    SendFile(request, server_.settings.pageFiles.find(route.fileName)->second);
 }
 
 void HttpConnection::AnswerTeacher(Request request, const std::string& rest) {
     TeacherReply reply = server_.teacher->Handle(request, rest, address_);
     if (reply.eventStream) {
         stream_.expires_never();
+        server_.waiting.Leave(ticket_);
         server_.teacher->live.AddViewer(std::move(stream_));
         return;
     }
@@ -193,19 +187,40 @@ void HttpConnection::AnswerTeacher(Request request, const std::string& rest) {
     Send(response);
 }
 
+void HttpConnection::SendFile(const Request& request, const PageFile& file) {
+    auto response = std::make_shared<FileResponse>(http::status::ok, request.version());
+    AddCommonHeaders(*response);
+    response->set(http::field::content_type, file.contentType);
+    response->keep_alive(request.keep_alive());
+    if (request.method() == http::verb::head) response->content_length(file.body.size());
+    else {
+        response->body() = beast::span<const char>(file.body.data(), file.body.size());
+        response->prepare_payload();
+    }
+    Send(response);
+}
+
 void HttpConnection::SendText(const Request& request, http::status status, const std::string& text,
                                const char* contentType) {
-    auto response = std::make_shared<Response>(status, request.version());
+    SendBody(request.version(), request.keep_alive(), status, text, contentType);
+}
+
+void HttpConnection::SendBody(unsigned version, bool keepAlive, http::status status, const std::string& text,
+                               const char* contentType) {
+    auto response = std::make_shared<Response>(status, version);
     AddCommonHeaders(*response);
     response->set(http::field::content_type, contentType);
     response->body() = text;
-    response->keep_alive(request.keep_alive());
+    response->keep_alive(keepAlive);
     response->prepare_payload();
     Send(response);
 }
 
-void HttpConnection::Send(std::shared_ptr<Response> response) {
-    stream_.expires_after(server_.settings.handshakeLimit);
+template <class Message>
+void HttpConnection::Send(std::shared_ptr<Message> response) {
+    // The answer is written from memory the response holds (or the page's one copy), so a
+    // client that reads nothing costs its socket's buffer and no more, until the limit.
+    stream_.expires_after(SendLimit);
     http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code error,
                                                                                 std::size_t) {
         if (error || !response->keep_alive()) {

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "class_code.h"
 #include "class_server.h"
 #include "listen_address.h"
+#include "open_file_limit.h"
 #include "qr_terminal.h"
 #include "teacher_desk.h"
 #include "teacher_key.h"
@@ -27,6 +29,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What the teacher gave on the command line, before any of it is checked against the system.
+struct Options {
+    std::string classDirectory, listenText = "127.0.0.1:8080", programPath, webRootText, teacherKeyFile;
+    int maxSessions = 40, perAddress = 0, waitingPerAddress = DefaultWaitingPerAddress;
+    double idleMinutes = 30, handshakeSeconds = 5;
+    bool forwardedProto = false;
+};
+
 int Fail(const std::string& text) {
     std::cerr << "quillora-web: " << text << "\n";
     return 1;
@@ -38,79 +48,137 @@ fs::path OwnExecutable() {
     return error ? fs::path() : self;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Reads the command line into options; returns the exit code when the server is not to run
+// (help, version, or a usage error).
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     CLI::App app{"Serves one class in the browser: each student who opens the class address gets a "
                  "session of quillora of their own, in the class directory.",
                  "quillora-web"};
     app.set_version_flag("--version", std::string("quillora-web ") + QUILLORA_VERSION);
-    std::string classDirectory, listenText = "127.0.0.1:8080", programPath, webRootText;
-    int maxSessions = 40, perAddress = 0;
-    double idleMinutes = 30, handshakeSeconds = 10;
-    app.add_option("--class", classDirectory, "The class directory: its tests, and the score log QUARB.SCR")
+    app.add_option("--class", options.classDirectory, "The class directory: its tests, and the score log QUARB.SCR")
         ->required();
-    app.add_option("--listen", listenText,
+    app.add_option("--listen", options.listenText,
                    "ADDR:PORT to listen on (default 127.0.0.1:8080; 0.0.0.0:PORT for the whole network, "
                    "port 0 for any free port)");
-    app.add_option("--max-sessions", maxSessions, "At most this many sessions at once (default 40)")
+    app.add_option("--max-sessions", options.maxSessions,
+                   "At most this many sessions at once (default 40; fewer when the open-file limit cannot "
+                   "hold them, which the server then says)")
         ->check(CLI::Range(1, 10000));
-    app.add_option("--per-address", perAddress,
+    app.add_option("--per-address", options.perAddress,
                    "At most this many sessions from one address (default: no limit; behind a reverse "
                    "proxy every student comes from one address)")
         ->check(CLI::Range(0, 10000));
-    app.add_option("--idle-minutes", idleMinutes, "End a session after this many minutes without a key (default 30)")
+    app.add_option("--waiting-per-address", options.waitingPerAddress,
+                   "At most this many connections that are not yet sessions from one address; past it the "
+                   "longest-waiting of them is closed (default 32; 0 for no cap)")
+        ->check(CLI::Range(0, 100000));
+    app.add_option("--idle-minutes", options.idleMinutes,
+                   "End a session after this many minutes without a key (default 30)")
         ->check(CLI::Range(0.01, 24.0 * 60));
-    app.add_option("--handshake-seconds", handshakeSeconds,
-                   "A connection must send its whole request within this many seconds (default 10)")
+    app.add_option("--handshake-seconds", options.handshakeSeconds,
+                   "A connection must send its whole request within this many seconds (default 5)")
         ->check(CLI::Range(0.1, 300.0));
-    app.add_option("--program", programPath, "The program to run (default: quillora beside this server)");
-    app.add_option("--web-root", webRootText, "The folder of the page's files (default: found beside this server)");
-    std::string teacherKeyFile;
-    bool forwardedProto = false;
-    app.add_option("--teacher-key-file", teacherKeyFile,
+    app.add_option("--program", options.programPath, "The program to run (default: quillora beside this server)");
+    app.add_option("--web-root", options.webRootText,
+                   "The folder of the page's files (default: found beside this server)");
+    app.add_option("--teacher-key-file", options.teacherKeyFile,
                    "Also write the teacher's page address, with its key, to this file (mode 0600)");
-    app.add_flag("--forwarded-proto", forwardedProto,
+    app.add_flag("--forwarded-proto", options.forwardedProto,
                  "Trust X-Forwarded-Proto from a reverse proxy: \"https\" there makes the teacher's cookie Secure");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : 2;
     }
+    return std::nullopt;
+}
 
-    ListenAddress listen;
-    if (!ParseListenAddress(listenText, listen)) return Fail("--listen takes ADDR:PORT, not \"" + listenText + "\"");
-
+// Checks the class directory, the program and the page's files, and fills in the settings;
+// returns an error text, empty on success.
+std::string SettingsFromOptions(const Options& options, ServerSettings& settings) {
     std::error_code fsError;
-    fs::path classPath = fs::canonical(classDirectory, fsError);
-    if (fsError || !fs::is_directory(classPath)) return Fail("the class directory " + classDirectory + " is not a directory");
+    fs::path classPath = fs::canonical(options.classDirectory, fsError);
+    if (fsError || !fs::is_directory(classPath))
+        return "the class directory " + options.classDirectory + " is not a directory";
 
     fs::path executable = OwnExecutable();
-    fs::path program = programPath.empty() ? executable.parent_path() / "quillora" : fs::absolute(programPath);
+    fs::path program =
+        options.programPath.empty() ? executable.parent_path() / "quillora" : fs::absolute(options.programPath);
     if (access(program.c_str(), X_OK) != 0 || !fs::is_regular_file(program, fsError))
-        return Fail("cannot run the program " + program.string());
+        return "cannot run the program " + program.string();
 
-    ServerSettings settings;
     settings.classDirectory = classPath.string();
     settings.program = program.lexically_normal().string();
-    settings.idleLimit = std::chrono::milliseconds(static_cast<long long>(idleMinutes * 60 * 1000));
-    settings.handshakeLimit = std::chrono::milliseconds(static_cast<long long>(handshakeSeconds * 1000));
-    settings.maxSessions = maxSessions;
-    settings.perAddress = perAddress;
-    fs::path webRoot = FindWebRoot(executable, webRootText);
-    if (webRoot.empty()) return Fail("cannot find the page's files; name their folder with --web-root");
+    settings.idleLimit = std::chrono::milliseconds(static_cast<long long>(options.idleMinutes * 60 * 1000));
+    settings.handshakeLimit = std::chrono::milliseconds(static_cast<long long>(options.handshakeSeconds * 1000));
+    settings.maxSessions = options.maxSessions;
+    settings.perAddress = options.perAddress;
+    settings.waitingPerAddress = options.waitingPerAddress;
+    fs::path webRoot = FindWebRoot(executable, options.webRootText);
+    if (webRoot.empty()) return "cannot find the page's files; name their folder with --web-root";
     std::string loadError = LoadPageFiles(webRoot, settings.pageFiles);
-    if (!loadError.empty()) return Fail(loadError);
+    if (!loadError.empty()) return loadError;
     settings.classCode = NewClassCode();
-    if (settings.classCode.empty()) return Fail("cannot read the system's random source");
-    TeacherSettings teacherSettings;
-    teacherSettings.key = NewTeacherKey(settings.classCode);
-    if (teacherSettings.key.empty()) return Fail("cannot read the system's random source");
-    teacherSettings.honourForwardedProto = forwardedProto;
-    loadError = LoadTeacherFiles(webRoot, teacherSettings.files);
-    if (!loadError.empty()) return Fail(loadError);
-    teacherSettings.workDirectory = MakeWorkDirectory();
-    if (teacherSettings.workDirectory.empty()) return Fail("cannot make a private working directory under TMPDIR");
+    if (settings.classCode.empty()) return "cannot read the system's random source";
+    return {};
+}
+
+// Raises the open-file limit and lowers the session cap to what it holds, saying so; returns
+// an error text when not even one session fits.
+std::string FitSessionsInOpenFileLimit(ServerSettings& settings) {
+    OpenFileLimit limit = RaiseOpenFileLimit();
+    if (!limit.error.empty())
+        std::printf("The open-file limit stays at %ld: it cannot be raised (%s).\n", limit.now, limit.error.c_str());
+    else if (limit.now != limit.before)
+        std::printf("Open-file limit raised from %ld to %ld.\n", limit.before, limit.now);
+    int fitting = SessionsThatFit(limit.now);
+    if (fitting < 1) return "the open-file limit of " + std::to_string(limit.now) + " is too small for a session";
+    if (fitting < settings.maxSessions) {
+        std::printf("The open-file limit of %ld holds %d sessions, not %d: at most %d sessions at once. For more, "
+                    "raise the hard limit (ulimit -Hn, or LimitNOFILE= for a service) to %ld.\n",
+                    limit.now, fitting, settings.maxSessions, fitting, DescriptorsNeeded(settings.maxSessions));
+        settings.maxSessions = fitting;
+    }
+    std::fflush(stdout);
+    return {};
+}
+
+// The teacher's page: its own key, its script and styles, and a private working directory for
+// the tool's files; returns an error text, empty on success.
+std::string TeacherSettingsFromOptions(const Options& options, const ServerSettings& settings,
+                                       TeacherSettings& teacher) {
+    teacher.key = NewTeacherKey(settings.classCode);
+    if (teacher.key.empty()) return "cannot read the system's random source";
+    teacher.honourForwardedProto = options.forwardedProto;
+    std::string loadError = LoadTeacherFiles(FindWebRoot(OwnExecutable(), options.webRootText), teacher.files);
+    if (!loadError.empty()) return loadError;
+    teacher.workDirectory = MakeWorkDirectory();
+    if (teacher.workDirectory.empty()) return "cannot make a private working directory under TMPDIR";
+    return {};
+}
+
+// Prints the class address, as text and as a QR code, the teacher's page, and where the class
+// is; writes the teacher's page line to the key file when one is named. Returns an error text.
+std::string AnnounceClass(const ServerContext& context, const TeacherDesk& teacher, const Options& options,
+                          const ListenAddress& listen, unsigned short port) {
+    std::string address = "http://" + AddressHostFor(listen.host) + ":" + std::to_string(port) + "/" +
+                          context.settings.classCode + "/";
+    std::string teacherLine = "Teacher's page: " + address + "teacher/?key=" + teacher.Key();
+    if (!options.teacherKeyFile.empty()) {
+        std::string keyError = WriteTeacherKeyFile(options.teacherKeyFile, teacherLine + "\n");
+        if (!keyError.empty()) return "cannot write the teacher's key file " + options.teacherKeyFile + ": " + keyError;
+    }
+    std::printf("Class address: %s\n", address.c_str());
+    std::fputs(QrCodeAsText(address).c_str(), stdout);
+    std::printf("%s\n", teacherLine.c_str());
+    std::printf("Class directory: %s\nStop the class with Ctrl-C.\n", context.settings.classDirectory.c_str());
+    std::fflush(stdout);
+    return {};
+}
+
+// Listens, serves the class until SIGINT or SIGTERM, and returns the exit code.
+int ServeClass(ServerSettings settings, TeacherSettings teacherSettings, const Options& options,
+               const ListenAddress& listen) {
     struct WorkDirectoryRemoval {
         std::string path;
         ~WorkDirectoryRemoval() {
@@ -118,7 +186,6 @@ int main(int argc, char** argv) {
             fs::remove_all(path, ignored);
         }
     } workDirectoryRemoval{teacherSettings.workDirectory};
-
     // A browser that goes away mid-write must cost an error code, not the server.
     signal(SIGPIPE, SIG_IGN);
     boost::asio::io_context io;
@@ -127,20 +194,9 @@ int main(int argc, char** argv) {
     TeacherDesk teacher(context, std::move(teacherSettings));
     context.teacher = &teacher;
     std::string listenError = server.Listen(listen);
-    if (!listenError.empty()) return Fail("cannot listen on " + listenText + ": " + listenError);
-
-    std::string address = "http://" + AddressHostFor(listen.host) + ":" + std::to_string(server.Port()) + "/" +
-                          context.settings.classCode + "/";
-    std::string teacherAddress = address + "teacher/?key=" + teacher.Key();
-    if (!teacherKeyFile.empty()) {
-        std::string keyError = WriteTeacherKeyFile(teacherKeyFile, "Teacher's page: " + teacherAddress + "\n");
-        if (!keyError.empty()) return Fail("cannot write the teacher's key file " + teacherKeyFile + ": " + keyError);
-    }
-    std::printf("Class address: %s\n", address.c_str());
-    std::fputs(QrCodeAsText(address).c_str(), stdout);
-    std::printf("Teacher's page: %s\n", teacherAddress.c_str());
-    std::printf("Class directory: %s\nStop the class with Ctrl-C.\n", context.settings.classDirectory.c_str());
-    std::fflush(stdout);
+    if (!listenError.empty()) return Fail("cannot listen on " + options.listenText + ": " + listenError);
+    std::string announceError = AnnounceClass(context, teacher, options, listen, server.Port());
+    if (!announceError.empty()) return Fail(announceError);
 
     boost::asio::signal_set stopSignals(io, SIGINT, SIGTERM);
     stopSignals.async_wait([&](const boost::system::error_code& error, int) {
@@ -153,4 +209,24 @@ int main(int argc, char** argv) {
     io.run();
     teacher.live.Stop();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (std::optional<int> exitCode = ParseCommandLine(argc, argv, options)) return *exitCode;
+    ListenAddress listen;
+    if (!ParseListenAddress(options.listenText, listen))
+        return Fail("--listen takes ADDR:PORT, not \"" + options.listenText + "\"");
+    ServerSettings settings;
+    std::string error = SettingsFromOptions(options, settings);
+    TeacherSettings teacher;
+    if (error.empty()) error = TeacherSettingsFromOptions(options, settings, teacher);
+    if (error.empty()) error = FitSessionsInOpenFileLimit(settings);
+    if (!error.empty()) {
+        if (!teacher.workDirectory.empty()) fs::remove_all(teacher.workDirectory);
+        return Fail(error);
+    }
+    return ServeClass(std::move(settings), std::move(teacher), options, listen);
 }

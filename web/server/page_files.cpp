@@ -17,6 +17,7 @@ constexpr PageFileEntry PageFileTable[] = {
     {"page.css", "page.css", "text/css; charset=utf-8"},
     {"xterm.js", "xterm.js", "text/javascript; charset=utf-8"},
     {"xterm.css", "xterm.css", "text/css; charset=utf-8"},
+    {"addon-webgl.js", "addon-webgl.js", "text/javascript; charset=utf-8"},
     {"quillora-mono.ttf", "quillora-mono.ttf", "font/ttf"},
 };
 

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/write.hpp>
 #include <fstream>
@@ -41,8 +43,9 @@ ServerProcess::~ServerProcess() {
 
 bool ServerProcess::Start(const fs::path& classDirectory, std::vector<std::string> extraArguments,
                           const std::string& listen) {
-    std::vector<std::string> arguments = {QUILLORA_WEB_SERVER, "--class", classDirectory.string(), "--listen", listen,
-                                          "--program", QUILLORA_PROGRAM};
+    std::vector<std::string> arguments = {QUILLORA_WEB_SERVER, "--class", classDirectory.string(), "--listen", listen};
+    if (std::find(extraArguments.begin(), extraArguments.end(), "--program") == extraArguments.end())
+        arguments.insert(arguments.end(), {"--program", QUILLORA_PROGRAM});
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -54,6 +57,7 @@ bool ServerProcess::Start(const fs::path& classDirectory, std::vector<std::strin
     if (errorFd < 0 || pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     pid_ = fork();
     if (pid_ == 0) {
+        if (openFileLimit && setrlimit(RLIMIT_NOFILE, &*openFileLimit) != 0) _exit(126);
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(errorFd, STDERR_FILENO);
         execv(argv[0], argv.data());
@@ -163,7 +167,7 @@ std::string HttpAnswer::header(const std::string& name) const {
 
 HttpAnswer HttpRequest(unsigned short port, const std::string& target,
                        std::vector<std::pair<std::string, std::string>> headers, http::verb method,
-                       const std::string& body) {
+                       const std::string& from, const std::string& body) {
     boost::asio::io_context io;
     beast::tcp_stream stream(io);
     HttpAnswer answer;
@@ -177,6 +181,8 @@ HttpAnswer HttpRequest(unsigned short port, const std::string& target,
     http::response<http::string_body> response;
     beast::flat_buffer buffer;
     stream.expires_after(body.size() > (1 << 20) ? 30s : 5s);
+    stream.socket().open(tcp::v4());
+    stream.socket().bind(tcp::endpoint(boost::asio::ip::make_address(from), 0));
     stream.async_connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), [&](beast::error_code error) {
         if (error) return;
         http::async_write(stream, request, [&](beast::error_code writeError, std::size_t) {
@@ -193,7 +199,29 @@ HttpAnswer HttpRequest(unsigned short port, const std::string& target,
     return answer;
 }
 
-TtyClient::TtyClient() : socket_(io_) {}
+int SlowRequest(unsigned short port, const std::string& target, const std::string& from,
+                std::chrono::milliseconds pause) {
+    boost::asio::io_context io;
+    tcp::socket socket(io);
+    beast::error_code error;
+    socket.open(tcp::v4(), error);
+    socket.bind(tcp::endpoint(boost::asio::ip::make_address(from), 0), error);
+    socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), error);
+    if (error) return 0;
+    std::string first = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    boost::asio::write(socket, boost::asio::buffer(first), error);
+    std::this_thread::sleep_for(pause);
+    boost::asio::write(socket, boost::asio::buffer(std::string("Connection: close\r\n\r\n")), error);
+    if (error) return 0;
+    timeval limit{5, 0};
+    setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response, error);
+    return error ? 0 : static_cast<int>(response.result_int());
+}
+
+TtyClient::TtyClient(std::string from) : from_(std::move(from)), socket_(io_) {}
 
 beast::error_code TtyClient::Connect(unsigned short port, const std::string& target, const std::string& origin,
                                      int* refusedStatus) {
@@ -205,6 +233,10 @@ beast::error_code TtyClient::Connect(unsigned short port, const std::string& tar
     socket_.set_option(websocket::stream_base::decorator([origin](websocket::request_type& request) {
         if (!origin.empty()) request.set(beast::http::field::origin, origin);
     }));
+    beast::error_code bindError;
+    lowest.socket().open(tcp::v4(), bindError);
+    lowest.socket().bind(tcp::endpoint(boost::asio::ip::make_address(from_), 0), bindError);
+    if (bindError) return bindError;
     lowest.async_connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), [&](beast::error_code error) {
         if (error) {
             result = error;
@@ -258,12 +290,17 @@ bool TtyClient::ReadOne(std::chrono::milliseconds limit) {
 }
 
 bool TtyClient::WaitForOutput(const std::string& text, std::chrono::milliseconds limit) {
+    return WaitForOneOf({text}, 0, limit) == 0;
+}
+
+int TtyClient::WaitForOneOf(const std::vector<std::string>& texts, std::size_t from, std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
-    while (output.find(text) == std::string::npos) {
+    for (;;) {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (output.find(texts[i], std::min(from, output.size())) != std::string::npos) return static_cast<int>(i);
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left <= 0ms || !ReadOne(left)) return output.find(text) != std::string::npos;
+        if (left <= 0ms || !ReadOne(left)) return -1;
     }
-    return true;
 }
 
 bool TtyClient::WaitForEnd(std::chrono::milliseconds limit) {
@@ -297,6 +334,55 @@ void TtyClient::DropConnection() {
     beast::get_lowest_layer(socket_).socket().shutdown(tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(socket_).socket().close(ignored);
     ended = true;
+}
+
+namespace {
+
+// The program draws only the cells that change: each word differs from the one before in every
+// letter, so that each question is seen whole in the bytes.
+std::string WholeTestWord(int item) {
+    static const char* const Words[] = {"ALPHA", "BRAVO", "CIDER", "DWELT", "EQUIP"};
+    return Words[(item - 1) % std::size(Words)];
+}
+
+}  // namespace
+
+bool MakeWholeTestFile(const fs::path& classDirectory) {
+    fs::path csv = classDirectory / "crowd.csv";
+    {
+        std::ofstream out(csv);
+        out << "question,choice1,choice2,choice3,choice4,answer\n";
+        for (int item = 1; item <= WholeTestItems; ++item)
+            out << WholeTestWord(item) << " most nearly means:,right,wrong,wrong too,not it,1\n";
+    }
+    std::string make = std::string(QUILLORA_TOOL) + " make " + csv.string() + " -o " +
+                       (classDirectory / "CROWD.TST").string() + " >/dev/null";
+    return std::system(make.c_str()) == 0;
+}
+
+std::string TakeWholeTest(TtyClient& student, const std::string& name) {
+    if (!student.WaitForOutput("Exit")) return "no menu bar";
+    student.Send("O\r");
+    if (!student.WaitForOutput("CROWD")) return "no list of tests";
+    student.Send("crowd\r");
+    student.Send("T\r");
+    if (!student.WaitForOutput("full name")) return "no question for the name";
+    student.Send(name + "\r");
+    std::size_t seen = 0;
+    for (int item = 1; item <= WholeTestItems; ++item) {
+        std::string question = WholeTestWord(item);
+        if (student.WaitForOneOf({question}, seen) < 0) return "no question " + std::to_string(item);
+        seen = student.output.size();
+        student.Send("1");
+    }
+    if (student.WaitForOneOf({"SUPER WORD SCHOLAR."}, seen) < 0) return "no rating";
+    // The rating stands a while; whatever is drawn next closes it, and the menu reads keys again.
+    std::size_t rated = student.output.size();
+    if (student.WaitForOneOf({"\x1b["}, rated) < 0) return "the rating did not close";
+    student.Send("E\r");
+    if (!student.WaitForEnd()) return "did not end after Exit";
+    if (student.endNotice.find("\"exitCode\":0") == std::string::npos) return "ended with " + student.endNotice;
+    return {};
 }
 
 bool ProcessExists(pid_t pid) { return fs::exists("/proc/" + std::to_string(pid)); }

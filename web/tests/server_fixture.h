@@ -2,6 +2,7 @@
 // The running server for the server tests: quillora-web started on a free port with a fresh
 // class directory, its output lines collected as they come, and plain clients for HTTP and
 // for the terminal's WebSocket (Boost.Beast) with time limits on every wait.
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <boost/asio/io_context.hpp>
@@ -44,6 +45,7 @@ public:
     std::vector<pid_t> SessionPids();
     std::vector<std::string> Lines();
     std::string ErrorOutput();
+    pid_t Pid() const { return pid_; }
 
     // Sends SIGTERM and returns the wait status; -1 if it had to be killed.
     int Stop(std::chrono::milliseconds limit = 10s);
@@ -52,6 +54,8 @@ public:
 
     unsigned short port = 0;
     std::string code;
+    // When set before Start, the server starts under this open-file limit (soft, hard).
+    std::optional<rlimit> openFileLimit;
 
 private:
     void ReadOutput(int fd);
@@ -72,15 +76,23 @@ struct HttpAnswer {
     boost::beast::http::fields fields;
 };
 
-// One GET (or the given method, with a body) with extra header lines; status 0 when no answer
-// came.
+// One GET (or the given method, with a body) with extra header lines, from the given loopback
+// address; status 0 when no answer came.
 HttpAnswer HttpRequest(unsigned short port, const std::string& target,
                        std::vector<std::pair<std::string, std::string>> headers = {},
-                       boost::beast::http::verb method = boost::beast::http::verb::get, const std::string& body = "");
+                       boost::beast::http::verb method = boost::beast::http::verb::get,
+                       const std::string& from = "127.0.0.1", const std::string& body = "");
+
+// A GET sent in two parts with a pause between (the request line and half the header, then
+// the rest), from the given loopback address; the status of the answer, 0 when the server
+// closed the connection instead.
+int SlowRequest(unsigned short port, const std::string& target, const std::string& from,
+                std::chrono::milliseconds pause);
 
 class TtyClient {
 public:
-    TtyClient();
+    // A client whose connections come from the given loopback address.
+    explicit TtyClient(std::string from = "127.0.0.1");
 
     // Opens the WebSocket of target with the given Origin; returns the handshake's error, and
     // the HTTP status of a refused upgrade in refusedStatus.
@@ -91,6 +103,9 @@ public:
 
     // Reads messages until the terminal bytes received hold text; false on timeout or end.
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit = 10s);
+    // Reads messages until the bytes received from offset on hold one of the texts; returns
+    // its index, -1 on timeout or end.
+    int WaitForOneOf(const std::vector<std::string>& texts, std::size_t from, std::chrono::milliseconds limit = 10s);
     // Reads until the socket ends; returns true when it did within the limit.
     bool WaitForEnd(std::chrono::milliseconds limit = 10s);
 
@@ -110,10 +125,21 @@ public:
 private:
     bool ReadOne(std::chrono::milliseconds limit);
 
+    std::string from_;
     boost::asio::io_context io_;
     boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
     boost::beast::flat_buffer buffer_;
 };
+
+// A test of WholeTestItems questions, each answered by its first choice, made with the
+// teacher's tool as CROWD.TST in the class directory; false when the tool failed.
+inline constexpr int WholeTestItems = 5;
+bool MakeWholeTestFile(const std::filesystem::path& classDirectory);
+
+// Takes that whole test as the given student, from the menu bar to Exit: every question
+// answered right, the rating, the program's end with exit code 0. Returns what went wrong,
+// empty when nothing did.
+std::string TakeWholeTest(TtyClient& student, const std::string& name);
 
 // True while a process of that id exists, a zombie included.
 bool ProcessExists(pid_t pid);

@@ -68,11 +68,28 @@ TEST_F(WebServerTest, ServesThePageOnlyUnderTheClassCode) {
     EXPECT_TRUE(server.SessionPids().empty()) << "no request may start a program";
 }
 
-TEST_F(WebServerTest, RefusesAnOversizedHeaderAndServesOn) {
+TEST_F(WebServerTest, RefusesAnOversizedRequestAndServesOn) {
     ASSERT_TRUE(server.Start(classDirectory.path));
-    HttpAnswer answer = HttpRequest(server.port, "/" + server.code + "/", {{"X-Filler", std::string(20000, 'a')}});
-    EXPECT_EQ(answer.status, 431);
+    HttpAnswer header = HttpRequest(server.port, "/" + server.code + "/", {{"X-Filler", std::string(20000, 'a')}});
+    EXPECT_EQ(header.status, 431);
+    HttpAnswer body = HttpRequest(server.port, "/" + server.code + "/",
+                                  {{"Content-Length", "5000"}, {"Content-Type", "text/plain"}}, http::verb::post);
+    EXPECT_EQ(body.status, 413);
     EXPECT_EQ(HttpRequest(server.port, "/" + server.code + "/").status, 200);
+}
+
+TEST_F(WebServerTest, AForeignOriginIsLoggedWithItsBytesEscaped) {
+    ASSERT_TRUE(server.Start(classDirectory.path));
+    TtyClient client;
+    int status = 0;
+    // C1 controls in UTF-8 (CSI, OSC) and a byte that is not UTF-8, as a header may carry them.
+    std::string origin = "http://evil\xc2\x9b" "2J\xc2\x9d" "0;owned\xff.example";
+    EXPECT_TRUE(client.Connect(server.port, Terminal(), origin, &status));
+    EXPECT_EQ(status, 403);
+    std::optional<std::string> line = server.WaitForLine("refused: a page from another origin");
+    ASSERT_TRUE(line);
+    EXPECT_NE(line->find("(http://evil\\x9b2J\\x9d0;owned\\xff.example)"), std::string::npos) << *line;
+    for (char c : *line) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "a raw byte in the line: " << int(static_cast<unsigned char>(c));
 }
 
 TEST_F(WebServerTest, RefusesSocketsWithoutTheCodeOrFromAnotherOrigin) {
@@ -183,21 +200,6 @@ TEST_F(WebServerTest, ASilentClientLosesItsConnectionAndOthersGoOn) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_TRUE(student.WaitForOutput(MenuBar)) << "the session beside them goes on";
     EXPECT_EQ(server.SessionPids().size(), 1u);
-}
-
-TEST_F(WebServerTest, SilentConnectionsAreCappedUntilTheirTimeRunsOut) {
-    ASSERT_TRUE(server.Start(classDirectory.path, {"--max-sessions", "1", "--handshake-seconds", "1"}));
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), server.port);
-    std::vector<std::unique_ptr<boost::asio::ip::tcp::socket>> silent;
-    for (int i = 0; i < 4 * 1 + 64; ++i) {
-        silent.push_back(std::make_unique<boost::asio::ip::tcp::socket>(io));
-        silent.back()->connect(endpoint);
-    }
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(HttpRequest(server.port, "/" + server.code + "/").status, 0) << "past the cap a connection is closed";
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_EQ(HttpRequest(server.port, "/" + server.code + "/").status, 200);
 }
 
 TEST_F(WebServerTest, AnIdleSessionIsEnded) {

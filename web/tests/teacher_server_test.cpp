@@ -112,7 +112,7 @@ protected:
         std::vector<std::pair<std::string, std::string>> headers = {{"Content-Type", type}};
         if (!cookie.empty()) headers.emplace_back("Cookie", cookie);
         if (!origin.empty()) headers.emplace_back("Origin", origin);
-        return HttpRequest(server.port, Base() + path, headers, http::verb::post, body);
+        return HttpRequest(server.port, Base() + path, headers, http::verb::post, "127.0.0.1", body);
     }
 
     HttpAnswer Upload(const std::string& name, const std::string& csv, const std::string& cookie,

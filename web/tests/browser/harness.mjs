@@ -1,6 +1,7 @@
 // What the browser tests share: a class directory with the sample tests, a quillora-web server
 // on a free port, Debian's chromium driven by puppeteer-core, the screen read back from
-// xterm.js's own buffer, and the terminal's bytes as the page got them, read by libvterm too.
+// xterm.js's own buffer, the terminal's bytes as the page got them, read by libvterm too, and
+// the items of a test file.
 import { execFileSync, spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -75,12 +76,28 @@ export async function startServer(classDir, extraArgs = []) {
   return server;
 }
 
+// Runs body(server, classDir) with a fresh class directory and a server started on it with the
+// given arguments; stops the server and removes the directory however body ends.
+export async function withClass(serverArgs, body) {
+  const classDir = makeClassDirectory();
+  const server = await startServer(classDir, serverArgs);
+  try {
+    return await body(server, classDir);
+  } finally {
+    await server.stop();
+    fs.rmSync(classDir, { recursive: true, force: true });
+  }
+}
+
 // chromium with nothing that reaches out: no network services, no sync, a fresh profile.
-export async function launchBrowser() {
+// WebGL comes from SwiftShader, chromium's own software GL, since a test machine has no GPU;
+// extraArgs may take it away again (--disable-webgl) to try the page's fallback.
+export async function launchBrowser(extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quillora-web-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+  const args = ['--headless', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--disable-default-apps', '--mute-audio', `--user-data-dir=${profile}`, '--window-size=1100,700'];
+    '--disable-default-apps', '--mute-audio', `--user-data-dir=${profile}`, '--window-size=1100,700', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: findOnPath('chromium'), headless: true, args,
@@ -123,6 +140,11 @@ export async function waitForText(page, text, timeoutMs = 15000) {
   throw new Error(`"${text}" did not appear; the screen was:\n${rows.join('\n')}`);
 }
 
+// Waits until the page has fitted its screen to the room it has.
+export function waitForFit(page) {
+  return waitUntil(() => page.evaluate(() => !window.quillora.fitting), 10000, 'the screen to be fitted');
+}
+
 // Types keys as a person would, one after another.
 export async function typeKeys(page, keys) {
   for (const key of keys) {
@@ -144,6 +166,28 @@ export async function waitUntil(predicate, timeoutMs, what) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   throw new Error(`timed out waiting for ${what}`);
+}
+
+// The items of a test file, as the teacher's tool shows them back: CSV rows (quoted fields
+// with doubled quotes; no line breaks in these samples).
+export function readTestItems(testFile) {
+  const rows = [];
+  const csv = execFileSync(Paths.tool, ['show', testFile], { encoding: 'utf8' });
+  for (const line of csv.replace(/^\uFEFF/, '').split(/\r?\n/)) {
+    if (!line) continue;
+    const fields = [];
+    let field = '', quoted = false;
+    for (let i = 0; i < line.length; i++) {
+      const c = line[i];
+      if (quoted) {
+        if (c === '"' && line[i + 1] === '"') { field += '"'; i++; } else if (c === '"') quoted = false; else field += c;
+      } else if (c === '"') quoted = true;
+      else if (c === ',') { fields.push(field); field = ''; } else field += c;
+    }
+    fields.push(field);
+    rows.push(fields);
+  }
+  return rows.slice(1);  // the header row
 }
 
 // The sockets the page opens, and the binary frames from the server in the order the browser

@@ -3,35 +3,12 @@
 // the same bytes; a screenshot; the end notice and a second session from "Start again".
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
   Paths, makeClassDirectory, startServer, launchBrowser, readScreen, waitForText, typeKeys,
-  processExists, waitUntil, recordTerminalTraffic, referenceScreen,
+  processExists, waitUntil, recordTerminalTraffic, referenceScreen, readTestItems,
 } from './harness.mjs';
-
-// The items of a test file, as the teacher's tool shows them back: CSV rows (quoted fields
-// with doubled quotes; no line breaks in these samples).
-function readTestItems(testFile) {
-  const rows = [];
-  const csv = execFileSync(Paths.tool, ['show', testFile], { encoding: 'utf8' });
-  for (const line of csv.replace(/^\uFEFF/, '').split(/\r?\n/)) {
-    if (!line) continue;
-    const fields = [];
-    let field = '', quoted = false;
-    for (let i = 0; i < line.length; i++) {
-      const c = line[i];
-      if (quoted) {
-        if (c === '"' && line[i + 1] === '"') { field += '"'; i++; } else if (c === '"') quoted = false; else field += c;
-      } else if (c === '"') quoted = true;
-      else if (c === ',') { fields.push(field); field = ''; } else field += c;
-    }
-    fields.push(field);
-    rows.push(fields);
-  }
-  return rows.slice(1);  // the header row
-}
 
 // 80 x 25 always, as large as the window allows: inside it, and filling its width or height.
 async function expectScreenFitsWindow(page, width, height) {

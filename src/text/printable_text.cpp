@@ -1,4 +1,4 @@
-#include "common/printable_text.h"
+#include "text/printable_text.h"
 
 #include <cstdio>
 
