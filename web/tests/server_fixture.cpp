@@ -174,7 +174,7 @@ HttpAnswer HttpRequest(unsigned short port, const std::string& target,
     http::request<http::string_body> request{method, target, 11};
     request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
     for (auto& [name, value] : headers) request.set(name, value);
-    if (!body.empty() || method == http::verb::post) {
+    if (!body.empty()) {
         request.body() = body;
         request.prepare_payload();
     }
