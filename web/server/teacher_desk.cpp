@@ -11,6 +11,7 @@
 #include "teacher_pages.h"
 #include "teacher_results.h"
 #include "teacher_tests.h"
+#include "text/printable_text.h"
 #include "tty_session.h"
 
 namespace http = boost::beast::http;
@@ -137,7 +138,7 @@ TeacherReply TeacherDesk::Handle(const Request& request, std::string_view rest, 
         // Every change: the page's own origin and the session's token.
         if (!OriginMatchesHost(request[http::field::origin], request[http::field::host])) {
             LogLine(address + "  teacher's page: refused a change from another origin (" +
-                    std::string(request[http::field::origin].substr(0, 100)) + ")");
+                    Printable(std::string(request[http::field::origin].substr(0, 100))) + ")");
             return Message(http::status::forbidden, "Not from this page", "Changes are taken only from the teacher's page itself.");
         }
         if (path == "upload") return Upload(request, *session);

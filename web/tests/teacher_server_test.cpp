@@ -224,6 +224,13 @@ TEST_F(TeacherPageTest, EveryChangeNeedsTheCookieTheOriginAndTheToken) {
     // Another session's token is not this one's.
     std::string otherToken = TokenOf(LogIn());
     EXPECT_EQ(Post("remove", "csrf=" + otherToken + "&name=LOANWORD&confirm=yes", cookie, Origin()).status, 403);
+    // A foreign origin reaches the server's terminal as text, its controls escaped.
+    EXPECT_EQ(Post("remove", "csrf=" + token + "&name=LOANWORD", cookie, "http://evil\xc2\x9b" "2J\xff.example").status,
+              403);
+    std::optional<std::string> logged = server.WaitForLine("another origin \\(http://evil\\\\", 2s);
+    ASSERT_TRUE(logged);
+    EXPECT_NE(logged->find("(http://evil\\x9b2J\\xff.example)"), std::string::npos) << *logged;
+    for (char c : *logged) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "a raw byte in the line";
     EXPECT_TRUE(fs::exists(test));
 
     // Asked first (a plain page), then done once; posted twice, the second finds nothing.
