@@ -2,7 +2,8 @@
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
             libvterm-dev faketime libcli11-dev chromium nlohmann-json3-dev time passwd util-linux \
             clang libclang-rt-14-dev gzip dpkg-dev file lintian groff-base man-db \
-            libboost-dev libqrencode-dev fonts-dejavu-core fontconfig nodejs
+            libboost-dev libqrencode-dev fonts-dejavu-core fontconfig nodejs libreoffice-calc-nogui python3-pandas \
+            poppler-utils
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 # The sanitizer build uses clang, so that every check sees both compilers.

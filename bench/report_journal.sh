@@ -9,7 +9,7 @@ lines=${2:-1000000}
 dir=$(mktemp -d "${TMPDIR:-/tmp}/quillora-bench-XXXXXX")
 trap 'rm -rf "$dir"' EXIT INT TERM
 
-awk -v lines="$lines" 'BEGIN {
+awk -v lines="$lines" -v q="'" 'BEGIN {
   srand(7)
   print "finished,account,student,test,asked,right,percent,rating,answers,key,seconds"
   split("WORDS VERBS NOUNS", tests, " ")
@@ -32,7 +32,7 @@ awk -v lines="$lines" 'BEGIN {
     # for a benchmark, kept to real dates.
     month = 6 + int(day / 30); dom = 1 + day % 28
     printf "2026-%02d-%02dT%02d:%02d:00+01:00,acc%d,\"Student %d\",%s,20,%d,%s,%s,%s,%s,%d\n", \
-      month, dom, 8 + n % 9, n % 60, s, s, tests[1 + n % 3], right, pct, rating, answers, key, 300 + n % 200
+      month, dom, 8 + n % 9, n % 60, s, s, tests[1 + n % 3], right, pct, rating, q answers, q key, 300 + n % 200
   }
 }' > "$dir/QUARB.CSV"
 
@@ -40,7 +40,7 @@ echo "journal: $lines lines, $(wc -c < "$dir/QUARB.CSV") bytes"
 for output in text csv html; do
   case $output in
     text) set -- ;;
-    csv) set -- --csv --test WORDS ;;
+    csv) set -- --csv ;;
     html) set -- --html "$dir/report.html" ;;
   esac
   /usr/bin/time -f "$output: %e s, peak RSS %M KiB" "$tool" report "$dir" "$@" > "$dir/out" 2> "$dir/err" || true

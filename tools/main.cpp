@@ -11,6 +11,7 @@
 
 #include "class/class_code_page.h"
 #include "commands.h"
+#include "import/spreadsheet_text.h"
 #include "report/journal_reading.h"
 #include "text/printable_text.h"
 #include "formats/score_record.h"
@@ -90,9 +91,14 @@ int main(int argc, char** argv) {
                      "The test file to write: 1 to 8 letters and digits followed by .TST "
                      "(default: the CSV's name upper-cased, with .TST, beside it)");
 
-    std::string makeDelimiter;
+    std::string makeDelimiter, makeEncoding;
     make->add_option("--delimiter", makeDelimiter,
                      "The CSV's delimiter: , ; or tab (default: found from the header or the first row)");
+    make->add_option("--encoding", makeEncoding,
+                     "The CSV's encoding: utf-8, utf-16, windows-1252 or cp437 (default: found from its bytes)")
+        ->check([](const std::string& name) {
+            return SpreadsheetEncodingNamed(name) ? "" : "an encoding is utf-8, utf-16, windows-1252 or cp437";
+        });
     // The code page the texts are read and written in: the class's unless named.
     int codePage = 0;
     const char* codePageHelp = "The code page of the test's texts, for a file outside a class directory "
@@ -149,15 +155,18 @@ int main(int argc, char** argv) {
     reportCommand->add_option("directory", report.directory, "The class directory (default: the current one)");
     reportCommand->add_option("--test", report.filters.test, "Only this test (and its item analysis with --csv)");
     reportCommand->add_option("--student", report.filters.student, "Only students whose name holds this text");
-    reportCommand->add_option("--since", since, "Only runs on or after this date, YYYY-MM-DD");
-    reportCommand->add_option("--until", until, "Only runs on or before this date, YYYY-MM-DD");
+    CLI::Option* sinceOption = reportCommand->add_option("--since", since, "Only runs on or after this date, YYYY-MM-DD");
+    CLI::Option* untilOption = reportCommand->add_option("--until", until, "Only runs on or before this date, YYYY-MM-DD");
     bool reportCsv = false;
     CLI::Option* csvFlag = reportCommand->add_flag("--csv", reportCsv, "Write the tables as CSV for a spreadsheet");
     CLI::Option* htmlOption =
-        reportCommand->add_option("--html", report.htmlPath, "Write one self-contained HTML page with charts to FILE");
+        reportCommand->add_option("--html", report.output.htmlPath, "Write one self-contained HTML page with charts to FILE");
     csvFlag->excludes(htmlOption);
+    std::string table;
+    reportCommand->add_option("--table", table, "With --csv: the one table to write, " + ReportTableNames() + " (default runs)")
+        ->needs(csvFlag);
     reportCommand->add_option("--delimiter", delimiter, "With --csv: , ; or tab (default ,)")->needs(csvFlag);
-    reportCommand->add_flag("--decimal-comma", report.style.decimalComma, "With --csv: write 0,75 for 0.75")
+    reportCommand->add_flag("--decimal-comma", report.output.style.decimalComma, "With --csv: write 0,75 for 0.75")
         ->needs(csvFlag);
     reportCommand->add_option("--codepage", codePage, codePageHelp)->check(ListedCodePage);
 
@@ -169,9 +178,14 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         if (make->parsed() && !makeDelimiter.empty()) makeDelimiterChar = DelimiterNamed(makeDelimiter);
-        if (!delimiter.empty()) report.style.delimiter = DelimiterNamed(delimiter);
-        if (!since.empty()) report.filters.sinceDay = DayNamed("--since", since), report.filters.hasSince = true;
-        if (!until.empty()) report.filters.untilDay = DayNamed("--until", until), report.filters.hasUntil = true;
+        if (!delimiter.empty()) report.output.style.delimiter = DelimiterNamed(delimiter);
+        if (!table.empty() && !ReportTableNamed(table, report.output.table))
+            throw CLI::ValidationError("--table", "a table is one of " + ReportTableNames());
+        // Given empty, a date would silently mean no filter at all.
+        if (*sinceOption) report.filters.sinceDay = DayNamed("--since", since), report.filters.hasSince = true;
+        if (*untilOption) report.filters.untilDay = DayNamed("--until", until), report.filters.hasUntil = true;
+        if (report.filters.hasSince && report.filters.hasUntil && report.filters.untilDay < report.filters.sinceDay)
+            throw CLI::ValidationError("--until", "the range ends before it starts: --until " + until + " is before --since " + since);
     } catch (const CLI::ParseError& error) {
         // The messages repeat the words given, which a file name matched by the shell could fill
         // with a terminal's controls.
@@ -193,10 +207,10 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (make->parsed())
-        status = MakeTest(csvPath, outputPath, std::cout, std::cerr, makeDelimiterChar);
+        status = MakeTest(csvPath, outputPath, std::cout, std::cerr, makeDelimiterChar, makeEncoding);
     if (reportCommand->parsed()) {
-        if (reportCsv) report.output = ReportOutput::Csv;
-        if (*htmlOption) report.output = ReportOutput::Html;
+        if (reportCsv) report.output.output = ReportOutput::Csv;
+        if (*htmlOption) report.output.output = ReportOutput::Html;
         status = MakeReport(report, std::cout, std::cerr);
     }
     if (show->parsed()) status = ShowTest(testPath, std::cout, std::cerr);

@@ -1,5 +1,6 @@
-// The journal's line writer: fields a spreadsheet could misread are quoted, texts of the
-// class's code page become UTF-8, the key is one digit per item asked.
+// The journal's line writer: fields are quoted where RFC 4180 wants it and guarded where a
+// spreadsheet would run them, texts of the class's code page become UTF-8, the answers and the
+// key are one digit per item asked after the apostrophe that keeps them text.
 #include "formats/journal_line.h"
 
 #include <cassert>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "text/class_code_page.h"
+#include "text/spreadsheet_guard.h"
 
 namespace {
 
@@ -29,19 +31,19 @@ void PutNumber(LineBuffer& line, long value) {
     PutBytes(line, digits, std::snprintf(digits, sizeof digits, "%ld", value));
 }
 
-// A field that a spreadsheet could take for something else is quoted: a quote, a comma or a
-// line break inside it (RFC 4180), and a leading "=", "+", "-" or "@", which would otherwise
-// start a formula. Quoting keeps it data; its characters are kept as they are.
+// A quote, a comma or a line break inside a field makes it quoted (RFC 4180).
 bool NeedsQuotes(const char* utf8, int count) {
-    if (count > 0 && std::strchr("=+-@", utf8[0]) != nullptr) return true;
     for (int i = 0; i < count; ++i)
         if (utf8[i] == '"' || utf8[i] == ',' || utf8[i] == '\n' || utf8[i] == '\r' || utf8[i] == '\t') return true;
     return false;
 }
 
+// A text field as a spreadsheet keeps it: a leading apostrophe where it would start a formula
+// (a spreadsheet runs a quoted "=HYPERLINK(...)" all the same), quotes where RFC 4180 wants them.
 void PutField(LineBuffer& line, const char* utf8, int count) {
     bool quoted = NeedsQuotes(utf8, count);
     if (quoted) PutByte(line, '"');
+    if (NeedsFormulaGuard(utf8, count)) PutByte(line, FormulaGuard);
     for (int i = 0; i < count; ++i) {
         if (utf8[i] == '"') PutByte(line, '"');
         PutByte(line, utf8[i]);
@@ -87,8 +89,12 @@ int WriteJournalLine(const JournalEntry& entry, char* bytes, int room) {
     PutByte(line, ',');
     PutPageField(line, entry.rating, entry.ratingLength);
     PutByte(line, ',');
+    // The answers and the key after an apostrophe: a spreadsheet then keeps them as text, every
+    // digit, where it would take 50 digits for one number and show 1.32442441331312E+049.
+    PutByte(line, FormulaGuard);
     PutBytes(line, reinterpret_cast<const char*>(entry.answers), entry.answersLength);
     PutByte(line, ',');
+    PutByte(line, FormulaGuard);
     for (int i = 0; i < entry.asked && i < MaxTestItems; ++i) PutByte(line, JournalKeyDigit(entry.items[i]));
     PutByte(line, ',');
     PutNumber(line, entry.seconds);

@@ -1,6 +1,8 @@
 #pragma once
 // The results journal "QUARB.CSV": its name, its header and the one writer of its lines, one
-// CSV record per finished run (RFC 4180, UTF-8, LF). The writer works in the caller's fixed
+// CSV record per finished run (RFC 4180, UTF-8, LF). Its cells stay what they are in a
+// spreadsheet: the answers and the key after an apostrophe, so they are text with every digit,
+// and a text that would start a formula after one as well. The writer works in the caller's fixed
 // buffer; journal_reader.h reads the lines back.
 #include <cstdint>
 
@@ -12,7 +14,7 @@ constexpr const char* JournalHeader = "finished,account,student,test,asked,right
 constexpr int JournalFieldCount = 11;
 
 // Room for the longest line: 40 name characters of up to 3 UTF-8 bytes each, every one a quote
-// doubled, the account's name, and the 50 answers and 50 key digits.
+// doubled, the account's name, and the 50 answers and 50 key digits with their apostrophes.
 constexpr int JournalLineRoom = 1024;
 
 // What a finished run's line says. Texts of the class's code page (ClassCodePage) come as bytes

@@ -1,12 +1,15 @@
 // The journal's one reader: its bytes split into RFC 4180 records and each record's fields
-// checked into a JournalRun.
+// checked into a JournalRun; a journal a spreadsheet saved again is read by its header.
 #include "formats/journal_reader.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "formats/journal_line.h"
 #include "formats/rating_table.h"
+#include "text/spreadsheet_guard.h"
 
 namespace {
 
@@ -18,6 +21,24 @@ constexpr size_t LongestRecord = JournalLineRoom;
 const std::string ChoiceDigits = std::string("123456789").substr(0, ChoiceCount);
 const std::string KeyDigits = "0" + ChoiceDigits;
 const std::string ChoiceRange = std::string("1-") + LastChoiceKey;
+constexpr size_t MostColumns = 64;      // a sheet saved again may have grown columns of its own
+constexpr const char* JournalColumns[JournalFields] = {"finished", "account", "student", "test",
+                                                       "asked",    "right",   "percent", "rating",
+                                                       "answers",  "key",     "seconds"};
+
+// Sets to the bytes without the blanks and carriage returns at their ends and without a carriage
+// return inside (as the byte reader drops them), reusing the target's room.
+void AssignTrimmed(std::string& target, const char* from, const char* to) {
+    while (from < to && (*from == ' ' || *from == '\t' || *from == '\r')) ++from;
+    while (to > from && (to[-1] == ' ' || to[-1] == '\t' || to[-1] == '\r')) --to;
+    if (!std::memchr(from, '\r', size_t(to - from))) {
+        target.assign(from, size_t(to - from));
+        return;
+    }
+    target.clear();
+    for (const char* at = from; at < to; ++at)
+        if (*at != '\r') target += *at;
+}
 
 // Sets to the text without the blanks at its ends, reusing the target's room.
 void AssignTrimmed(std::string& target, const std::string& text) {
@@ -37,7 +58,20 @@ bool AllDigits(const std::string& text, size_t from, size_t count) {
     return true;
 }
 
-int Number(const std::string& text, size_t from, size_t count) { return std::stoi(text.substr(from, count)); }
+int Number(const std::string& text, size_t from, size_t count) {
+    int value = 0;
+    for (size_t i = from; i < from + count; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+// "75.00" from 7500.
+std::string Hundredths(int hundredths) {
+    std::string text = std::to_string(hundredths / 100);
+    text += '.';
+    text += char('0' + hundredths % 100 / 10);
+    text += char('0' + hundredths % 10);
+    return text;
+}
 
 // A whole number of at most 12 digits, no sign.
 bool WholeNumber(const std::string& text, std::int64_t& value) {
@@ -67,6 +101,9 @@ bool ParseFinished(const std::string& text, std::int64_t& utcSeconds, std::int64
     return true;
 }
 
+// Checks the fields, given where they lie in the record, into a run (RunFromFields).
+std::string RunFromFieldList(const std::string* const* list, JournalRun& run);
+
 }  // namespace
 
 // Splits the stream into records. Between records and inside unquoted fields only the
@@ -78,12 +115,28 @@ bool ParseFinished(const std::string& text, std::int64_t& utcSeconds, std::int64
 class JournalRecordSplitter {
 public:
     JournalRecordSplitter(const std::function<void(const JournalRun&)>& onRun,
-                   const std::function<void(int, const std::string&)>& onDamage)
-        : onRun_(onRun), onDamage_(onDamage) {}
+                   const std::function<void(int, const std::string&)>& onDamage, char delimiter)
+        : onRun_(onRun), onDamage_(onDamage), delimiter_(delimiter) {
+        for (size_t i = 0; i < JournalFields; ++i) column_[i] = i;
+    }
 
     void Feed(const char* bytes, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            Byte(bytes[i]);
+        size_t i = 0;
+        while (i < count) {
+            // A whole line whose quoted fields hold no quote, as nearly every line is, is split
+            // at its delimiters at once; every other line goes byte by byte.
+            if (!inRecord_ && replay_.empty()) {
+                const char* start = bytes + i;
+                const char* end = static_cast<const char*>(std::memchr(start, '\n', count - i));
+                size_t length = end ? size_t(end - start) : 0;
+                bool empty = length == 0 || (length == 1 && *start == '\r');
+                if (end && length <= LongestRecord && (empty || SplitLine(start, length))) {
+                    ++physicalLine_;
+                    i += length + 1;
+                    continue;
+                }
+            }
+            Byte(bytes[i++]);
             while (!replay_.empty()) Replay();
         }
     }
@@ -138,7 +191,7 @@ private:
             if (c == '\n') EndRecord();
             return;
         case State::FieldStart:
-            if (c == ' ' || c == '\t') return;  // blanks before a field are trimmed anyway
+            if ((c == ' ' || c == '\t') && c != delimiter_) return;  // blanks before a field are trimmed anyway
             if (c == '"') {
                 state_ = State::Quoted;
                 return;
@@ -150,7 +203,7 @@ private:
                 problem_ = "a quote out of place in field " + std::to_string(fieldCount_ + 1);
                 state_ = State::Broken;
                 if (SpansLines()) Fail("");
-            } else if (c == ',') {
+            } else if (c == delimiter_) {
                 EndField();
             } else if (c == '\n') {
                 EndField();
@@ -169,7 +222,7 @@ private:
             if (c == '"') {
                 field_ += '"';
                 state_ = State::Quoted;
-            } else if (c == ',') {
+            } else if (c == delimiter_) {
                 EndField();
             } else if (c == '\n') {
                 EndField();
@@ -183,6 +236,63 @@ private:
             }
             return;
         }
+    }
+
+    // Splits one line into its fields, each trimmed as the byte reader trims it, and ends the
+    // record; false, with nothing taken, when a quote in it needs the byte reader (a quote
+    // inside a quoted field, or one out of place).
+    bool SplitLine(const char* start, size_t length) {
+        const char* end = start + length;
+        const char* field = start;
+        for (;;) {
+            const char* from = field;
+            while (from < end && (*from == ' ' || *from == '\t') && *from != delimiter_) ++from;
+            const char* next = nullptr;
+            const char* fieldEnd = nullptr;
+            if (from < end && *from == '"') {
+                const char* close = static_cast<const char*>(std::memchr(from + 1, '"', size_t(end - from - 1)));
+                if (!close) return Undo();
+                const char* after = close + 1;
+                while (after < end && (*after == ' ' || *after == '\t' || *after == '\r') && *after != delimiter_) ++after;
+                if (after < end && *after != delimiter_) return Undo();
+                next = after < end ? after : nullptr;
+                if (fieldCount_ < fields_.size()) fields_[fieldCount_++].assign(from + 1, size_t(close - from - 1));
+                else ++extraFields_;
+                AssignTrimmedQuoted();
+            } else {
+                const char* at = field;
+                while (at < end && *at != delimiter_ && *at != '"') ++at;
+                if (at < end && *at == '"') return Undo();
+                next = at < end ? at : nullptr;
+                fieldEnd = at;
+                if (fieldCount_ < fields_.size())
+                    AssignTrimmed(fields_[fieldCount_++], field, fieldEnd);
+                else
+                    ++extraFields_;
+            }
+            if (!next) break;
+            field = next + 1;
+        }
+        inRecord_ = true;
+        recordLine_ = physicalLine_;
+        state_ = State::FieldStart;
+        raw_.clear();
+        EndRecord();
+        return true;
+    }
+
+    // A quoted field is trimmed too, as the byte reader trims every field.
+    void AssignTrimmedQuoted() {
+        if (fieldCount_ == 0 || fieldCount_ > fields_.size()) return;
+        std::string& field = fields_[fieldCount_ - 1];
+        if (!field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' || field.back() == '\t'))
+            AssignTrimmed(field, std::string(field));
+    }
+
+    bool Undo() {
+        fieldCount_ = 0;
+        extraFields_ = 0;
+        return false;
     }
 
     // True when the record read so far holds a line break before its last byte.
@@ -220,27 +330,48 @@ private:
             return;
         }
         size_t count = fieldCount_ + extraFields_;
-        if (count != JournalFields) {
-            Fail(std::to_string(count) + " fields where " + std::to_string(JournalFields) + " belong (" + JournalHeader + ")");
+        if (headerPossible_ && TakeHeader()) {
+            Reset();
             return;
         }
-        bool header = recordLine_ == 1 && Joined() == JournalHeader;
-        if (!header) {
-            JournalRun run;
-            run.line = recordLine_;
-            std::string problem = RunFromFields(fields_.data(), count, run);
-            if (problem.empty())
-                onRun_(run);
-            else
-                onDamage_(recordLine_, problem);
+        headerPossible_ = false;
+        while (count > columns_ && count <= fieldCount_ && fields_[count - 1].empty()) --count;  // emptied columns
+        if (count != columns_) {
+            Fail(std::to_string(count) + " fields where " + std::to_string(columns_) + " belong (" + JournalHeader + ")");
+            return;
         }
+        const std::string* ordered[JournalFields];
+        for (size_t i = 0; i < JournalFields; ++i) ordered[i] = &fields_[column_[i]];
+        run_.line = recordLine_;
+        std::string problem = RunFromFieldList(ordered, run_);
+        if (problem.empty())
+            onRun_(run_);
+        else
+            onDamage_(recordLine_, problem);
         Reset();
     }
 
-    std::string Joined() const {
-        std::string joined;
-        for (size_t i = 0; i < fieldCount_; ++i) joined += (i ? "," : "") + fields_[i];
-        return joined;
+    // The first record is the header when it names every column of the journal (in any order,
+    // ignoring case, among columns a spreadsheet added); the columns are then read by name.
+    bool TakeHeader() {
+        headerPossible_ = false;
+        if (extraFields_ > 0) return false;
+        size_t found[JournalFields];
+        for (size_t i = 0; i < JournalFields; ++i) {
+            found[i] = MostColumns;
+            for (size_t f = 0; f < fieldCount_; ++f)
+                if (LowerAscii(fields_[f]) == JournalColumns[i]) found[i] = f;
+            if (found[i] == MostColumns) return false;
+        }
+        std::copy(std::begin(found), std::end(found), column_);
+        columns_ = fieldCount_;
+        return true;
+    }
+
+    static std::string LowerAscii(std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return text;
     }
 
     void Reset() {
@@ -253,7 +384,12 @@ private:
 
     const std::function<void(const JournalRun&)>& onRun_;
     const std::function<void(int, const std::string&)>& onDamage_;
-    std::vector<std::string> fields_ = std::vector<std::string>(JournalFields + 1);  // reused from record to record
+    std::vector<std::string> fields_ = std::vector<std::string>(MostColumns);  // reused from record to record
+    JournalRun run_;  // reused from run to run, its texts keeping their room
+    size_t column_[JournalFields];  // where each of the journal's fields is among the record's
+    size_t columns_ = JournalFields;
+    bool headerPossible_ = true;    // until the first whole record
+    char delimiter_;
     size_t fieldCount_ = 0;
     std::string field_;
     std::string problem_;
@@ -265,16 +401,6 @@ private:
     bool inRecord_ = false;
     State state_ = State::FieldStart;
 };
-
-JournalReader::JournalReader(const std::function<void(const JournalRun&)>& onRun,
-                             const std::function<void(int line, const std::string& problem)>& onDamage)
-    : splitter_(std::make_unique<JournalRecordSplitter>(onRun, onDamage)) {}
-
-JournalReader::~JournalReader() = default;
-
-void JournalReader::Feed(const char* bytes, size_t count) { splitter_->Feed(bytes, count); }
-
-void JournalReader::Finish() { splitter_->Finish(); }
 
 bool DayOfDate(const std::string& date, std::int64_t& day) {
     if (date.size() != 10 || !AllDigits(date, 0, 4) || date[4] != '-' || !AllDigits(date, 5, 2) || date[7] != '-' ||
@@ -311,35 +437,54 @@ std::string DateOfDay(std::int64_t day) {
     return text;
 }
 
-std::string RunFromFields(const std::string* fields, size_t count, JournalRun& run) {
-    if (count != JournalFields) return std::to_string(count) + " fields where " + std::to_string(JournalFields) + " belong";
-    run.finished = fields[0];
+std::string WithoutFormulaGuard(const std::string& field) {
+    if (field.size() >= 2 && field[0] == FormulaGuard && NeedsFormulaGuard(field.data() + 1, int(field.size() - 1)))
+        return field.substr(1);
+    return field;
+}
+
+// "75.00" as the program writes it, or as a spreadsheet saved it again: "75", "75.0", "75,00".
+// The hundredths, -1 when the text is no such number.
+int PercentHundredths(const std::string& text) {
+    size_t point = text.find_first_of(".,");
+    size_t whole = point == std::string::npos ? text.size() : point;
+    size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+    if (whole == 0 || whole > 3 || decimals > 2 || (point != std::string::npos && decimals == 0) ||
+        !AllDigits(text, 0, whole) || !AllDigits(text, text.size() - decimals, decimals))
+        return -1;
+    int hundredths = Number(text, 0, whole) * 100;
+    if (decimals > 0) hundredths += Number(text, point + 1, decimals) * (decimals == 1 ? 10 : 1);
+    return hundredths;
+}
+
+namespace {
+
+// The checks of RunFromFields on the fields where they lie, in the journal's order.
+std::string RunFromFieldList(const std::string* const* list, JournalRun& run) {
+    auto field = [&](int i) -> const std::string& { return *list[i]; };
+    run.finished = field(0);
     if (!ParseFinished(run.finished, run.utcSeconds, run.localDay))
         return "finished: \"" + run.finished + "\" is not a date and time like 2026-12-21T09:14:03+01:00";
-    run.account = fields[1];
-    run.student = fields[2];
-    run.test = fields[3];
+    run.account = WithoutFormulaGuard(field(1));
+    run.student = WithoutFormulaGuard(field(2));
+    run.test = WithoutFormulaGuard(field(3));
     if (run.test.empty() || run.test.size() > 8) return "test: a test's name has 1 to 8 characters";
     std::int64_t asked = 0, right = 0;
-    if (!WholeNumber(fields[4], asked) || asked > MaxTestItems)
-        return "asked: \"" + fields[4] + "\" is not a count of items from 0 to " + std::to_string(MaxTestItems);
-    if (!WholeNumber(fields[5], right) || right > asked)
-        return "right: \"" + fields[5] + "\" is not a count from 0 to asked (" + std::to_string(asked) + ")";
+    if (!WholeNumber(field(4), asked) || asked > MaxTestItems)
+        return "asked: \"" + field(4) + "\" is not a count of items from 0 to " + std::to_string(MaxTestItems);
+    if (!WholeNumber(field(5), right) || right > asked)
+        return "right: \"" + field(5) + "\" is not a count from 0 to asked (" + std::to_string(asked) + ")";
     run.asked = int(asked);
     run.right = int(right);
-    run.percentText = fields[6];
-    const std::string& percent = run.percentText;
-    size_t point = percent.find('.');
-    if (point == std::string::npos || point == 0 || point > 3 || percent.size() != point + 3 ||
-        !AllDigits(percent, 0, point) || !AllDigits(percent, point + 1, 2) || std::stod(percent) > 100)
-        return "percent: \"" + percent + "\" is not a percentage like 75.00";
-    run.percent = std::stod(percent);
-    run.rating = fields[7];
+    run.rating = WithoutFormulaGuard(field(7));
     bool knownRating = false;
     for (const RatingRow& rating : RatingTable) knownRating = knownRating || run.rating == rating.words;
     if (!knownRating) return "rating: \"" + run.rating + "\" is none of the six ratings";
-    run.answers = fields[8];
-    run.key = fields[9];
+    // The answers and the key after the apostrophe that keeps them text, or bare as 1.0.0 wrote them.
+    size_t answersFrom = !field(8).empty() && field(8)[0] == FormulaGuard;
+    size_t keyFrom = !field(9).empty() && field(9)[0] == FormulaGuard;
+    run.answers.assign(field(8), answersFrom);
+    run.key.assign(field(9), keyFrom);
     if (run.answers.size() != size_t(asked)) return "answers: " + std::to_string(run.answers.size()) +
                                                     " digits where asked is " + std::to_string(asked);
     if (run.answers.find_first_not_of(ChoiceDigits) != std::string::npos)
@@ -351,6 +496,76 @@ std::string RunFromFields(const std::string* fields, size_t count, JournalRun& r
     if (matches != run.right)
         return "right: " + std::to_string(run.right) + ", but the answers match the key " + std::to_string(matches) +
                " times";
-    if (!WholeNumber(fields[10], run.seconds)) return "seconds: \"" + fields[10] + "\" is not a whole number";
+    // The program's percentage follows from right and asked (hundredths rounded half up), so a
+    // form a spreadsheet rewrote is read back for certain, and one that disagrees is damage.
+    int hundredths = PercentHundredths(field(6));
+    int expected = asked > 0 ? int((20000 * right + asked) / (2 * asked)) : 0;
+    if (hundredths < 0 || hundredths > 10000) return "percent: \"" + field(6) + "\" is not a percentage like 75.00";
+    if (hundredths != expected)
+        return "percent: \"" + field(6) + "\" where " + std::to_string(right) + " right of " +
+               std::to_string(asked) + " give " + Hundredths(expected);
+    run.percentText = Hundredths(hundredths);
+    run.percent = hundredths / 100.0;
+    if (!WholeNumber(field(10), run.seconds)) return "seconds: \"" + field(10) + "\" is not a whole number";
     return "";
+}
+
+}  // namespace
+
+std::string RunFromFields(const std::string* fields, size_t count, JournalRun& run) {
+    if (count != JournalFields) return std::to_string(count) + " fields where " + std::to_string(JournalFields) + " belong";
+    const std::string* list[JournalFields];
+    for (size_t i = 0; i < JournalFields; ++i) list[i] = &fields[i];
+    return RunFromFieldList(list, run);
+}
+
+namespace {
+
+// The delimiter of the header line: a comma as the program writes it, or the semicolon or tab a
+// spreadsheet chose when it saved the journal again (the one the line holds most of).
+char HeaderDelimiter(const std::string& bytes) {
+    size_t end = std::min(bytes.find('\n'), bytes.size());
+    char chosen = ',';
+    std::ptrdiff_t most = 0;
+    for (char delimiter : {',', ';', '\t'}) {
+        std::ptrdiff_t seen = std::count(bytes.begin(), bytes.begin() + std::ptrdiff_t(end), delimiter);
+        if (seen > most) most = seen, chosen = delimiter;
+    }
+    return chosen;
+}
+
+// The bytes kept back to find the header's delimiter: a header line is far shorter.
+constexpr size_t HeaderRoom = 4096;
+
+}  // namespace
+
+JournalReader::JournalReader(const std::function<void(const JournalRun&)>& onRun,
+                             const std::function<void(int line, const std::string& problem)>& onDamage)
+    : onRun_(onRun), onDamage_(onDamage) {}
+
+JournalReader::~JournalReader() = default;
+
+void JournalReader::Feed(const char* bytes, size_t count) {
+    if (splitter_) {
+        splitter_->Feed(bytes, count);
+        return;
+    }
+    // The first line is kept until it is whole, so that its delimiter can be found.
+    start_.append(bytes, count);
+    if (start_.find('\n') == std::string::npos && start_.size() < HeaderRoom) return;
+    Start();
+}
+
+void JournalReader::Finish() {
+    if (!splitter_) Start();
+    splitter_->Finish();
+}
+
+void JournalReader::Start() {
+    // A byte order mark, which a spreadsheet may put before the header, is no part of it.
+    size_t from = start_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    splitter_ = std::make_unique<JournalRecordSplitter>(onRun_, onDamage_, HeaderDelimiter(start_.substr(from)));
+    splitter_->Feed(start_.data() + from, start_.size() - from);
+    start_.clear();
+    start_.shrink_to_fit();
 }

@@ -109,7 +109,7 @@ TEST(CodePageClass, ItemsShowExactlyAndTheNameIsKeptInThePageAndInUtf8) {
                                        "the journal's line"));
         EXPECT_EQ(directory.ReadFile(ScoreLogName), ScoreRecordFor(c.nameBytes, "WORDS", "100.00"));
         std::string line = directory.ReadFile("QUARB.CSV").substr(JournalHeaderLine.size());
-        EXPECT_NE(line.find("," + c.shownName + ",WORDS,2,2,100.00,SUPER WORD SCHOLAR.,11,11,"), std::string::npos)
+        EXPECT_NE(line.find("," + c.shownName + ",WORDS,2,2,100.00,SUPER WORD SCHOLAR.,'11,'11,"), std::string::npos)
             << line;
         // The teacher reads the name back as it was typed.
         EXPECT_NE(ToolOutput(directory, {"scores", directory.Path()}).find(c.shownName), std::string::npos);

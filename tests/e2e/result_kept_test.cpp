@@ -65,7 +65,7 @@ TEST(ResultKept, CtrlCOrAHangUpAtThePoorScoreMessageLeavesRecordAndLine) {
         EXPECT_EQ(line.substr(0, 11), "2026-09-30T") << line;  // the fixed date, in UTC
         EXPECT_EQ(line.substr(19, 7), "+00:00,") << line;
         std::string fromAccount = LineFromAccount(line);
-        EXPECT_EQ(fromAccount.substr(fromAccount.find(",Ann Lee")), ",Ann Lee,WORDS,2,1,50.00,SHAMEFUL WORD WIMP!,11,12")
+        EXPECT_EQ(fromAccount.substr(fromAccount.find(",Ann Lee")), ",Ann Lee,WORDS,2,1,50.00,SHAMEFUL WORD WIMP!,'11,'12")
             << line;
     }
 }
@@ -88,7 +88,7 @@ TEST(ResultKept, SighupInThePauseLeavesRecordAndLine) {
     EXPECT_TRUE(terminal.TerminalRestored());
     EXPECT_EQ(directory.ReadFile(ScoreLogName), ScoreRecordFor("Cy Lund", "WORDS", "100.00"));
     std::string fromAccount = LineFromAccount(JournalLines(directory));
-    EXPECT_EQ(fromAccount.substr(fromAccount.find(",Cy Lund")), ",Cy Lund,WORDS,2,2,100.00,SUPER WORD SCHOLAR.,12,12");
+    EXPECT_EQ(fromAccount.substr(fromAccount.find(",Cy Lund")), ",Cy Lund,WORDS,2,2,100.00,SUPER WORD SCHOLAR.,'12,'12");
 }
 
 TEST(ResultKept, WithoutAJournalNoneIsCreated) {

@@ -1,5 +1,6 @@
 // The journal's writer and reader hold one layout: every line the program's writer makes is read
-// back by the tool's reader into the same run, the fields a spreadsheet could misread included,
+// back by the tool's reader into the same run, the fields a spreadsheet could misread included
+// (their formula guard taken off again),
 // and the longest line the program can write fits the writer's room and the reader's limit.
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST(JournalLineTest, TheReaderTakesEveryChoiceTheWriterCanWriteAndNoMore) {
 
     // An answer one past the last choice, which no key gives, is damage.
     std::string forged = line;
-    forged.replace(forged.find("," + digits + "," + digits + ","), digits.size() + 1, "," + digits.substr(1) + beyond);
+    forged.replace(forged.find(",'" + digits + ",'" + digits + ","), digits.size() + 2, ",'" + digits.substr(1) + beyond);
     damage.clear();
     EXPECT_EQ(ReadBack(JournalHeaderLine + forged, damage).size(), 0u);
     ASSERT_EQ(damage.size(), 1u);

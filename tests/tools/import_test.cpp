@@ -33,6 +33,43 @@ struct Export {
 
 using ImportFixture = ToolFixture;
 
+// --encoding overrides the detection, and says so when the bytes are not in that encoding.
+TEST_F(ImportFixture, TheEncodingChosenOverridesTheGuess) {
+    const struct {
+        const char* encoding;
+        std::string bytes;
+        const char* out;
+        const char* shown;
+    } cases[] = {
+        {"windows-1252", "Stra\xE1" "e:,street,r\xA1o,b,c,1\n", "L.TST: 1 item (read as Windows-1252, separated by commas)\n",
+         "Straáe:,street,r¡o,b,c,1\n"},
+        {"CP437", "R\x82sum\x82:,a,b,c,d,1\n", "L.TST: 1 item (read as code page 437, separated by commas)\n",
+         "Résumé:,a,b,c,d,1\n"},
+        {"utf-16", Utf16("q,\u00e9,b,c,d,1\n", true).substr(2), "L.TST: 1 item (read as UTF-16 LE, separated by commas)\n",
+         "q,é,b,c,d,1\n"},
+        {"utf-8", "q,\xE9,b,c,d,1\n", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        std::filesystem::remove("L.TST");
+        WriteFileBytes("l.csv", c.bytes);
+        std::ostringstream out, err;
+        int status = MakeTest("l.csv", "", out, err, 0, c.encoding);
+        EXPECT_EQ(out.str(), c.out);
+        if (!*c.out) {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(err.str(), "l.csv: not UTF-8 as --encoding says (byte 3)\nL.TST not written\n");
+            continue;
+        }
+        ASSERT_EQ(status, 0) << err.str();
+        std::ostringstream shown, shownErr;
+        ASSERT_EQ(ShowTest("L.TST", shown, shownErr), 0);
+        EXPECT_EQ(shown.str().substr(shown.str().find('\n') + 1), c.shown);
+    }
+    ToolRun unknown = RunTool({"make", "l.csv", "--encoding", "latin-9"});
+    EXPECT_EQ(unknown.status, 2);
+}
+
 TEST_F(ImportFixture, EachKindOfSpreadsheetExportIsReadOrRefusedWithItsPlace) {
     const std::string header = "question,choice1,choice2,choice3,choice4,answer";
     const Export exports[] = {
@@ -46,7 +83,12 @@ TEST_F(ImportFixture, EachKindOfSpreadsheetExportIsReadOrRefusedWithItsPlace) {
         {"UTF-16 BE, comma-separated", Utf16(header + "\nÜber:,over,under,beside,near,1\n", false),
          "L.TST: 1 item (read as UTF-16 BE, separated by commas)\n", "", "Über:,over,under,beside,near,1\n"},
         {"Windows-1252 with é", "R\xE9sum\xE9 means:,summary,resume,result,rest,1\r\n",
-         "L.TST: 1 item (read as Windows-1252, separated by commas)\n", "", "Résumé means:,summary,resume,result,rest,1\n"},
+         "L.TST: 1 item (read as Windows-1252, a guess over code page 437 (--encoding cp437), separated by commas)\n", "",
+         "Résumé means:,summary,resume,result,rest,1\n"},
+        {"code page 437 with ß á í ó ú, which Windows-1252 would read as Straáe, r¡o, coraz¢n",
+         "Stra\xE1" "e:,street,r\xA1o,coraz\xA2n,men\xA3,1\n",
+         "L.TST: 1 item (read as code page 437, a guess over Windows-1252 (--encoding windows-1252), separated by "
+         "commas)\n", "", "Straße:,street,río,corazón,menú,1\n"},
         {"semicolons, a decimal comma elsewhere in the row",
          "question;choice1;choice2;choice3;choice4;answer\n2,5 cm is about:;an inch;a foot;a yard;a mile;1\n",
          "L.TST: 1 item (read as UTF-8, separated by semicolons)\n", "", "\"2,5 cm is about:\",an inch,a foot,a yard,a mile,1\n"},

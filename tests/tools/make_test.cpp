@@ -330,7 +330,8 @@ TEST_F(MakeFixture, AWindows1252ByteLateInTheFileDecidesForAllOfIt) {
     WriteFileBytes("l.csv", csv);
     Made made = Make("l.csv");
     ASSERT_EQ(made.status, 0) << made.err;
-    EXPECT_EQ(made.out, "L.TST: 50 items (read as Windows-1252, separated by commas)\n");
+    EXPECT_EQ(made.out, "L.TST: 50 items (read as Windows-1252, a guess over code page 437 (--encoding cp437), "
+                        "separated by commas)\n");
     std::string shown = Show("L.TST").out;
     EXPECT_EQ(shown.substr(shown.rfind('\n', shown.size() - 2)), "\nCafé,a,b,c,d,2\n");
 }

@@ -9,6 +9,7 @@
 #include "formats/rating_table.h"
 #include "import/csv_reading.h"
 #include "report/journal_reading.h"
+#include "report/report_csv.h"
 #include "report/report_figures.h"
 #include "tool_fixture.h"
 #include "vocab/test_run.h"
@@ -31,7 +32,8 @@ std::string PageText(const std::string& utf8) {
 // (a "0" in it stands for an answer no key matches), the percentage and the rating follow from
 // the answers as RunTest works them out. The student and test are UTF-8.
 std::string Line(const std::string& finished, const std::string& student, const std::string& test,
-                 const std::string& answers, const std::string& key, const std::string& account = "acc") {
+                 const std::string& answers, const std::string& key, const std::string& account = "acc",
+                 int seconds = 60) {
     std::vector<TestItem> items(answers.size());
     int right = 0;
     for (size_t i = 0; i < answers.size(); ++i) {
@@ -58,7 +60,7 @@ std::string Line(const std::string& finished, const std::string& student, const 
     entry.answers = reinterpret_cast<const uint8_t*>(answers.data());
     entry.answersLength = asked;
     entry.items = items.data();
-    entry.seconds = 60;
+    entry.seconds = seconds;
     char line[JournalLineRoom];
     return std::string(line, size_t(WriteJournalLine(entry, line, sizeof line)));
 }
@@ -79,19 +81,22 @@ std::string Line(const std::string& finished, const std::string& student, const 
 // of 3 (R2, R4, R5, R8) at 2/4 each. Lower: the five runs of 2 (R3, R6, R7, R9, R10) at 3/5 each.
 const char* const HandRuns[10] = {"12441", "12411", "12412", "12323", "12431",
                                   "12412", "11323", "13331", "11312", "14322"};
+// R1 to R10 took these many seconds.
+const int HandSeconds[10] = {30, 45, 50, 60, 60, 75, 90, 100, 120, 600};
 
 std::string HandJournal() {
     std::string journal = Header;
     for (int i = 0; i < 10; ++i) {
         char finished[32];
         std::snprintf(finished, sizeof finished, "2026-12-%02dT09:00:00+01:00", 1 + i);
-        journal += Line(finished, "Student " + std::to_string(i + 1), "WORDS", HandRuns[i], "12341");
+        journal += Line(finished, "Student " + std::to_string(i + 1), "WORDS", HandRuns[i], "12341", "acc",
+                        HandSeconds[i]);
     }
     return journal;
 }
 
 Report ReportOf(const std::string& journalPath, std::vector<std::string>* damage = nullptr,
-                const ReportFilters& filters = {}, const std::map<std::string, std::string>& fileKeys = {}) {
+                const ReportFilters& filters = {}, const std::map<std::string, std::vector<ItemText>>& fileItems = {}) {
     ReportBuilder builder;
     std::string error;
     EXPECT_TRUE(ReadJournal(
@@ -101,7 +106,7 @@ Report ReportOf(const std::string& journalPath, std::vector<std::string>* damage
         },
         error))
         << error;
-    return builder.Finish(true, fileKeys);
+    return builder.Finish(true, fileItems);
 }
 
 struct Expected {
@@ -177,6 +182,82 @@ TEST_F(ReportFixture, ItemFiguresAsWorkedOutByHand) {
     for (int r = 0; r < 6; ++r) EXPECT_EQ(test.ratings[r], ratings[r]) << RatingTable[r].words;
     const std::int64_t distribution[10] = {0, 0, 0, 0, 5, 0, 4, 0, 1, 0};
     for (int band = 0; band < 10; ++band) EXPECT_EQ(test.distribution[band], distribution[band]) << band;
+
+    // The standard deviation (n - 1): deviations from 52 are 28, 8, -12, 8, 8, -12, -12, 8, -12,
+    // -12; squares 784 + 4 x 64 + 5 x 144 = 1760; sqrt(1760 / 9) = 13.984118.
+    ASSERT_TRUE(test.hasDeviation);
+    EXPECT_NEAR(test.deviation, 13.984118, 1e-6);
+    // KR-20: k = 5 items; p = 1.0, 0.6, 0.5, 0.1, 0.4, so the sum of p q = 0 + 0.24 + 0.25 + 0.09 +
+    // 0.24 = 0.82; the numbers right 4 3 2 3 3 2 2 3 2 2 have mean 2.6 and variance (over n)
+    // 72 / 10 - 6.76 = 0.44; KR-20 = 5 / 4 x (1 - 0.82 / 0.44) = -1.079545 (items that pull
+    // against each other, as items 2 and 3 do).
+    ASSERT_TRUE(test.hasReliability);
+    EXPECT_NEAR(test.reliability, -1.079545, 1e-6);
+    // Times 30 45 50 60 60 75 90 100 120 600 s: the quartile at 0.25 x 9 = 2.25 is 50 + 0.25 x 10
+    // = 52.5; the median at 4.5 is (60 + 75) / 2 = 67.5; the upper quartile at 6.75 is 90 + 0.75 x
+    // 10 = 97.5 (as pandas' quantile and a spreadsheet's QUARTILE take them).
+    ASSERT_TRUE(test.hasTimes);
+    EXPECT_NEAR(test.secondsQuartiles[0], 52.5, 1e-9);
+    EXPECT_NEAR(test.secondsQuartiles[1], 67.5, 1e-9);
+    EXPECT_NEAR(test.secondsQuartiles[2], 97.5, 1e-9);
+    // Item 3 (key 3), choices in the groups of 3 runs. Upper: R1 took 4; R2, R4, R5, R8 count
+    // 1/2 each and took 4, 3, 4, 3: choice 3 1, choice 4 2, so 33 % and 67 %. Lower: R3, R6,
+    // R7, R9, R10 count 3/5 each and took 4, 4, 3, 3, 3: choice 3 1.8, choice 4 1.2, so 60 %
+    // and 40 %.
+    const ItemFigures& item3 = rows[2].figures;
+    EXPECT_NEAR(item3.groupSize, 3, 1e-9);
+    const double upper[4] = {0, 0, 1, 2}, lower[4] = {0, 0, 1.8, 1.2};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(item3.upperChosen[c], upper[c], 1e-9) << c + 1;
+        EXPECT_NEAR(item3.lowerChosen[c], lower[c], 1e-9) << c + 1;
+    }
+}
+
+// Ten runs that all have the same total (one of two right: half took 11, half 22 against the
+// key 12): the groups cannot be told apart and nothing correlates, so item 1 shows no
+// discrimination, no point-biserial (formerly -1.000 for every item) and no flag of either
+// (a choice nobody took is still one);
+// KR-20 needs scores that differ; the standard deviation of ten runs of 50.00 is 0.
+// Three runs of another test are fewer than FewestRunsForFigures (10): no groups, no
+// correlation, no KR-20, no flags, though the facility and the deviation are there.
+TEST_F(ReportFixture, FiguresThatCannotBeToldShowAsUndefined) {
+    std::string journal = Header;
+    for (int i = 0; i < 10; ++i)
+        journal += Line("2026-12-01T09:00:00+01:00", "S" + std::to_string(i), "SAME", i % 2 ? "11" : "22", "12");
+    for (int i = 0; i < 3; ++i)
+        journal += Line("2026-12-01T09:00:00+01:00", "S" + std::to_string(i), "FEW", i ? "1" : "2", "1");
+    WriteFileBytes("QUARB.CSV", journal);
+    Report report = ReportOf("QUARB.CSV");
+    ASSERT_EQ(report.tests.size(), 2u);
+    const TestFigures& few = report.tests[0];
+    const TestFigures& same = report.tests[1];
+    EXPECT_EQ(same.test, "SAME");
+    ASSERT_TRUE(same.hasDeviation);
+    EXPECT_NEAR(same.deviation, 0, 1e-12);
+    EXPECT_FALSE(same.hasReliability);
+    // Few: 100, 100, 0: mean 66.67, deviations 33.3, 33.3, -66.7; sqrt(6666.67 / 2) = 57.735.
+    ASSERT_TRUE(few.hasDeviation);
+    EXPECT_NEAR(few.deviation, 57.735027, 1e-6);
+    EXPECT_FALSE(few.hasReliability);
+    for (const char* test : {"SAME", "FEW"}) {
+        for (const ItemRow& row : report.items[test]) {
+            SCOPED_TRACE(std::string(test) + " item " + std::to_string(row.figures.item));
+            EXPECT_FALSE(row.figures.hasUpperLower);
+            EXPECT_FALSE(row.figures.hasPointBiserial);
+            // Ten runs are enough for the flags that need no groups.
+            EXPECT_EQ(row.figures.flags, std::string(test) == "SAME"
+                                             ? std::vector<std::string>{"choices 3 and 4 chosen by nobody"}
+                                             : std::vector<std::string>{});
+        }
+    }
+    EXPECT_NEAR(report.items["SAME"][0].figures.facility, 0.5, 1e-12);
+    EXPECT_EQ(report.items["SAME"][0].figures.enoughRuns, true);
+    EXPECT_EQ(report.items["FEW"][0].figures.enoughRuns, false);
+    // The text shows them as "—".
+    ToolRun run = RunTool({"report", "--test", "SAME"});
+    EXPECT_NE(run.out.find("   1   1      10  0.50     —     —      —       —       5      5      0      0\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(ReportFixture, AStudentsRunsNewestFirstWithTheTrendOverTheWeeks) {
@@ -325,45 +406,50 @@ TEST_F(ReportFixture, CsvReadBackGivesTheCellsWithFormulasMadeInert) {
     WriteFileBytes("QUARB.CSV", journal);
     for (char delimiter : {',', ';', '\t'}) {
         ReportOptions options;
-        options.output = ReportOutput::Csv;
+        options.output.output = ReportOutput::Csv;
         options.filters.test = "WORDS";
-        options.style = {delimiter, delimiter != ','};
+        options.output.style = {delimiter, delimiter != ','};
         std::ostringstream out, err;
         ASSERT_EQ(MakeReport(options, out, err), 0) << err.str();
         auto rows = Cells(out.str(), delimiter);
         SCOPED_TRACE(std::string("delimiter ") + delimiter);
-        ASSERT_GE(rows.size(), 9u);
-        EXPECT_EQ(rows[0], std::vector<std::string>{"Runs"});
-        EXPECT_EQ(rows[1][0], "finished");
+        // The runs table alone, its header first.
+        ASSERT_EQ(rows.size(), 8u);
+        EXPECT_EQ(rows[0][0], "finished");
         // The journal's blanks at the ends of a field are trimmed, the tab of "\tTab" with them.
         const char* inert[] = {"'=HYPERLINK(\"http://x\",\"y\")", "'+1 555", "'-minus", "'@sum", "Tab", "'\rReturn",
                                "Zoë; \"quoted\", plain"};
         for (int i = 0; i < 7; ++i) {
-            EXPECT_EQ(rows[size_t(2 + i)][2], inert[i]);
-            EXPECT_EQ(rows[size_t(2 + i)][6], delimiter == ',' ? (i % 2 ? "100.00" : "0.00") : (i % 2 ? "100,00" : "0,00"));
+            EXPECT_EQ(rows[size_t(1 + i)][2], inert[i]);
+            EXPECT_EQ(rows[size_t(1 + i)][6], delimiter == ',' ? (i % 2 ? "100.00" : "0.00") : (i % 2 ? "100,00" : "0,00"));
+            EXPECT_EQ(rows[size_t(1 + i)][8], i % 2 ? "'12" : "'21");  // text in a spreadsheet, as the journal's
+            EXPECT_EQ(rows[size_t(1 + i)][9], "'12");
         }
-        // The tables that follow, each after a one-cell title (and a blank row, which the
-        // reader skips).
-        std::vector<std::string> titles;
-        for (const std::vector<std::string>& row : rows)
-            if (row.size() == 1) titles.push_back(row[0]);
-        EXPECT_EQ(titles, (std::vector<std::string>{"Runs", "Per test", "Per student", "Items of WORDS"}));
-        const std::vector<std::string>& item1 = rows[rows.size() - 2];
-        // Item 1: right in the three runs that answered 12, wrong in four: the upper group
-        // (2 of the 3 runs of 100) is right, the lower (2 of the 4 runs of 0) wrong.
+        options.output.table = ReportTable::Items;
+        std::ostringstream items;
+        ASSERT_EQ(MakeReport(options, items, err), 0) << err.str();
+        rows = Cells(items.str(), delimiter);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0][0], "test");
+        const std::vector<std::string>& item1 = rows[1];
+        // Item 1: right in the three runs that answered 12, wrong in four; seven runs are too
+        // few for the groups and the correlation, which stay empty cells.
         std::string point = delimiter == ',' ? "." : ",";
-        EXPECT_EQ(item1[0], "1");
-        EXPECT_EQ(item1[4], "0" + point + "429");
-        EXPECT_EQ(item1[7], "1" + point + "000");
-        EXPECT_EQ(item1[9], "3");
-        EXPECT_EQ(item1[10], "4");
+        EXPECT_EQ(item1[0], "WORDS");
+        EXPECT_EQ(item1[1], "1");
+        EXPECT_EQ(item1[10], "0" + point + "429");
+        EXPECT_EQ(item1[13], "");
+        EXPECT_EQ(item1[14], "");
+        EXPECT_EQ(item1[15], "3");
+        EXPECT_EQ(item1[16], "4");
+        EXPECT_EQ(item1[19], "");  // no flags from seven runs
     }
 }
 
 TEST(ReportCells, TextThatASpreadsheetWouldTakeForAFormulaIsMadeInert) {
     const std::pair<const char*, const char*> cases[] = {
         {"=1+2", "'=1+2"}, {"+1", "'+1"}, {"-1", "'-1"}, {"@A1", "'@A1"}, {"\tx", "'\tx"}, {"\rx", "'\rx"},
-        {"a=b", "a=b"},    {"", ""},      {"'quoted", "'quoted"},
+        {"a=b", "a=b"},    {"", ""},      {"'quoted", "'quoted"}, {"'=x", "''=x"}, {"''-1", "'''-1"},
     };
     for (const auto& [text, cell] : cases) {
         EXPECT_EQ(TextCell(text).text, cell);
@@ -378,15 +464,15 @@ TEST(ReportCells, TextThatASpreadsheetWouldTakeForAFormulaIsMadeInert) {
 TEST_F(ReportFixture, NegativeNumbersStayNumbers) {
     WriteFileBytes("QUARB.CSV", HandJournal());
     ReportOptions options;
-    options.output = ReportOutput::Csv;
-    options.filters.test = "WORDS";
+    options.output.output = ReportOutput::Csv;
+    options.output.table = ReportTable::Items;
     std::ostringstream out, err;
     ASSERT_EQ(MakeReport(options, out, err), 0) << err.str();
     auto rows = Cells(out.str(), ',');
-    const std::vector<std::string>& item3 = rows[rows.size() - 3];
-    EXPECT_EQ(item3[0], "3");
-    EXPECT_EQ(item3[7], "-0.267");  // 1/3 - 0.6, no leading '
-    EXPECT_EQ(item3[8], "-0.742");
+    const std::vector<std::string>& item3 = rows[3];
+    EXPECT_EQ(item3[1], "3");
+    EXPECT_EQ(item3[13], "-0.267");  // 1/3 - 0.6, no leading '
+    EXPECT_EQ(item3[14], "-0.742");
 }
 
 TEST_F(ReportFixture, TheTextFitsEightyColumnsAndAChangedKeyIsAnalysedPerKey) {
@@ -418,7 +504,7 @@ TEST_F(ReportFixture, TheTextFitsEightyColumnsAndAChangedKeyIsAnalysedPerKey) {
     EXPECT_NE(run.out.find("Student 1 (acc): 2 runs, mean 90.00\n  trend +6.67 points a week over 2 weeks\n"
                            "  weeks: 11-30 80.0 | 12-21 100.0\n"
                            "  2026-12-21 10:00  WORDS    100.00  SUPER WORD SCHOLAR.   5/5     1:00\n"
-                           "  2026-12-01 09:00  WORDS     80.00  GOOD WORD SCHOLAR.    4/5     1:00\n"),
+                           "  2026-12-01 09:00  WORDS     80.00  GOOD WORD SCHOLAR.    4/5     0:30\n"),
               std::string::npos)
         << run.out;
 }
@@ -432,7 +518,8 @@ TEST_F(ReportFixture, TheScoreLogAloneGivesUndatedFigures) {
     EXPECT_EQ(run.out.substr(0, run.out.find("\n\n")),
               "From the score log QUARB.SCR alone: there is no journal QUARB.CSV,\nso dates, weeks and the item "
               "analysis are unknown.\n1 line left out of the figures (listed on standard error).");
-    EXPECT_NE(run.out.find("WORDS          3         2   75.00   75.00   50.00   100.00\n"), std::string::npos)
+    // The standard deviation of 75, 100 and 50: sqrt((0 + 625 + 625) / 2) = 25; no KR-20 undated.
+    EXPECT_NE(run.out.find("WORDS          3         2   75.00   75.00   50.00   100.00  25.00      —\n"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("WORDS           1        0        0        1        0        1\n"), std::string::npos)
         << run.out;

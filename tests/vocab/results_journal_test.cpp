@@ -64,23 +64,27 @@ TEST_F(JournalTest, AWholeRunLeavesItsLine) {
     // The second item's 500 ms verdict pause counts into the finishing time (12.7 s after the
     // start plus half a second), not into the answering time.
     EXPECT_EQ(JournalLines(),
-              "2026-12-21T09:14:16+01:00,akim,Ann Lee,WORDS,2,1,50.00,SHAMEFUL WORD WIMP!,13,10,12\n");
+              "2026-12-21T09:14:16+01:00,akim,Ann Lee,WORDS,2,1,50.00,SHAMEFUL WORD WIMP!,'13,'10,12\n");
     EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("  Ann Lee", "WORDS", " 50.00"));
 }
 
-// Names (and accounts) are data: a quote, a comma, or a leading sign that would start a formula
-// makes the field quoted, a quote doubled; code page 437 becomes UTF-8.
-TEST_F(JournalTest, FieldsASpreadsheetCouldMisreadAreQuoted) {
+// Names (and accounts) are data: a quote or a comma makes the field quoted, a quote doubled; a
+// leading sign that would start a formula gets the apostrophe that a spreadsheet shows as text
+// (quotes alone do not stop LibreOffice running it); code page 437 becomes UTF-8.
+TEST_F(JournalTest, FieldsASpreadsheetCouldMisreadAreQuotedOrGuarded) {
     const struct {
         const char* name;
         const char* field;
     } cases[] = {
         {"Ann \"Nan\" Lee", "\"Ann \"\"Nan\"\" Lee\""},
         {"Lee, Ann", "\"Lee, Ann\""},
-        {"=1+2", "\"=1+2\""},
-        {"@SUM(A1)", "\"@SUM(A1)\""},
-        {"+44 Ann", "\"+44 Ann\""},
-        {"-Ann", "\"-Ann\""},
+        {"=1+2", "'=1+2"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"+44 Ann", "'+44 Ann"},
+        {"-Ann", "'-Ann"},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"'=x", "''=x"},
+        {"'Ann", "'Ann"},
         {"Ann Lee", "Ann Lee"},
     };
     for (const auto& c : cases) {
@@ -89,7 +93,7 @@ TEST_F(JournalTest, FieldsASpreadsheetCouldMisreadAreQuoted) {
         WriteFileBytes(JournalName, JournalHeaderLine);
         Run(c.name);
         std::string line = JournalLines();
-        EXPECT_EQ(line.substr(26), std::string("student,") + c.field + ",WORDS,2,1,50.00,SHAMEFUL WORD WIMP!,11,10,0\n");
+        EXPECT_EQ(line.substr(26), std::string("student,") + c.field + ",WORDS,2,1,50.00,SHAMEFUL WORD WIMP!,'11,'10,0\n");
     }
     // Characters the name box cannot type reach the line as UTF-8 through the same path.
     LoadTwoItems();
@@ -152,7 +156,7 @@ TEST_F(JournalTest, JournalsThatCannotTakeTheLineAreLeftAsTheyWere) {
                 std::string after = ReadFileBytes(JournalName);
                 std::string cut = earlier.substr(0, earlier.size() - 5);
                 ASSERT_EQ(after.compare(0, cut.size() + 1, cut + "\n"), 0) << after;
-                EXPECT_EQ(after.substr(cut.size() + 1 + 26), "student,Cy,WORDS,2,1,50.00,SHAMEFUL WORD WIMP!,11,10,0\n");
+                EXPECT_EQ(after.substr(cut.size() + 1 + 26), "student,Cy,WORDS,2,1,50.00,SHAMEFUL WORD WIMP!,'11,'10,0\n");
                 break;
             }
         }

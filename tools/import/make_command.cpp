@@ -175,7 +175,7 @@ TextReading ReadRows(int fd, SpreadsheetEncoding encoding, char delimiter, const
 }  // namespace
 
 int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ostream& out, std::ostream& err,
-             char delimiter) {
+             char delimiter, const std::string& encodingNamed) {
     std::string target = outputPath.empty() ? DefaultTestPath(csvPath) : outputPath;
     struct stat status {};
     std::string error;
@@ -186,10 +186,14 @@ int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ost
     }
     char mark[3];
     ssize_t marked = pread(fd, mark, sizeof mark, 0);
-    SpreadsheetEncoding encoding = EncodingFromMark(std::string(mark, size_t(std::max<ssize_t>(marked, 0))));
+    std::string firstBytes(mark, size_t(std::max<ssize_t>(marked, 0)));
+    SpreadsheetEncoding encoding = EncodingFromMark(firstBytes);
+    if (!encodingNamed.empty()) SpreadsheetEncodingNamed(encodingNamed, firstBytes, encoding);
 
     // A file without a mark is read as UTF-8 until a byte says it is not; it is then read again,
-    // from its start, as Windows-1252.
+    // from its start, as Windows-1252 or code page 437, whichever gives more letters: a guess,
+    // which make names with the option that chooses the other.
+    bool guessed = false;
     RowsRead read;
     char used = delimiter;
     TextReading reading = TextReading::Whole;
@@ -201,7 +205,8 @@ int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ost
             reading = ReadRows(fd, encoding, used, csvPath, read, error);
         }
         if (reading != TextReading::NotUtf8) break;
-        encoding = SpreadsheetEncoding::Windows1252;
+        encoding = EightBitEncodingOf(fd);
+        guessed = true;
     }
     close(fd);
     if (reading == TextReading::Failed) {
@@ -229,9 +234,15 @@ int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ost
     out << Printable(target) << ": " << items.size() << (items.size() == 1 ? " item" : " items");
     // What a spreadsheet saved unless told otherwise is worth a word: the teacher learns how
     // the file was read, and an é read wrongly would show here first.
-    bool utf8 = encoding == SpreadsheetEncoding::Utf8 || encoding == SpreadsheetEncoding::Utf8WithMark;
-    if (!utf8 || used != ',')
-        out << " (read as " << EncodingName(encoding) << ", separated by " << DelimiterName(used) << ")";
+    bool utf8 = encoding == SpreadsheetEncoding::Utf8 || encoding == SpreadsheetEncoding::Utf8WithMark ||
+                encoding == SpreadsheetEncoding::Utf8Named;
+    if (!utf8 || used != ',') {
+        out << " (read as " << EncodingName(encoding);
+        if (guessed)
+            out << (encoding == SpreadsheetEncoding::Cp437 ? ", a guess over Windows-1252 (--encoding windows-1252)"
+                                                           : ", a guess over code page 437 (--encoding cp437)");
+        out << ", separated by " << DelimiterName(used) << ")";
+    }
     out << "\n";
     return 0;
 }

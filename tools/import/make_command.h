@@ -7,7 +7,8 @@
 
 // Turns a CSV into a test file (outputPath "" for the default name); writes nothing unless
 // every row is sound, and reads no further than the first row that is not. The CSV, read as a
-// stream, may be UTF-8, UTF-16 with its mark or Windows-1252; its delimiter (comma, semicolon,
-// tab) is found from its first rows unless given.
+// stream, may be UTF-8, UTF-16 with its mark, Windows-1252 or code page 437 (found from its bytes
+// unless an encoding is named, as SpreadsheetEncodingNamed takes it); its delimiter (comma,
+// semicolon, tab) is found from its first rows unless given.
 int MakeTest(const std::string& csvPath, const std::string& outputPath, std::ostream& out, std::ostream& err,
-             char delimiter = 0);
+             char delimiter = 0, const std::string& encodingNamed = "");

@@ -118,7 +118,8 @@ int ShowScores(const std::string& logPath, bool asCsv, std::ostream& out, std::o
     if (asCsv) {
         out << CsvRow({"student", "test", "kind", "percentage"});
         pass = ReadLog(log, SIZE_MAX, [&](const ScoreRow& row) {
-            out << CsvRow({row.student, row.test, row.kind, WithoutLeadingBlanks(row.percentage)});
+            out << CsvRow({SpreadsheetText(row.student), SpreadsheetText(row.test), SpreadsheetText(row.kind),
+                           WithoutLeadingBlanks(row.percentage)});
         });
         tail = log.TailBytes();
         failure = log.Failure();

@@ -63,10 +63,18 @@ ItemFigures FiguresOf(const ItemTally& tally) {
     }
     figures.facility = double(figures.right) / n;
 
-    if (tally.runs >= 2) {
+    double meanTotal = 0, totalSquares = 0;
+    for (int total = 0; total <= MaxTestItems; ++total) {
+        meanTotal += double(tally.countAt[total]) * total / n;
+        totalSquares += double(tally.countAt[total]) * total * total / n;
+    }
+    bool totalsDiffer = totalSquares - meanTotal * meanTotal > 1e-12;
+    figures.enoughRuns = tally.runs >= FewestRunsForFigures;
+    if (figures.enoughRuns && totalsDiffer) {
         double size = std::max(1.0, std::round(UpperLowerShare * n));
+        figures.groupSize = size;
         GroupFigures(tally, size, true, figures.upperFacility, figures.upperChosen);
-        GroupFigures(tally, size, false, figures.lowerFacility, nullptr);
+        GroupFigures(tally, size, false, figures.lowerFacility, figures.lowerChosen);
         figures.upperLower = figures.upperFacility - figures.lowerFacility;
         figures.hasUpperLower = true;
     }
@@ -75,7 +83,7 @@ ItemFigures FiguresOf(const ItemTally& tally) {
     double meanRest = (sumRestRight + sumRestWrong) / n;
     double variance = sumRestSquares / n - meanRest * meanRest;
     std::int64_t wrong = tally.runs - figures.right;
-    if (figures.right > 0 && wrong > 0 && variance > 1e-12) {
+    if (figures.hasUpperLower && figures.right > 0 && wrong > 0 && variance > 1e-12) {
         double meanRight = sumRestRight / double(figures.right), meanWrong = sumRestWrong / double(wrong);
         figures.pointBiserial = (meanRight - meanWrong) / std::sqrt(variance) * std::sqrt(p * q);
         figures.hasPointBiserial = true;
@@ -85,6 +93,7 @@ ItemFigures FiguresOf(const ItemTally& tally) {
         figures.flags.push_back(std::string("no right choice: the file's answer is not 1-") + LastChoiceKey);
         return figures;
     }
+    if (!figures.enoughRuns) return figures;
     if (figures.facility > TooEasy) figures.flags.push_back("too easy");
     if (figures.facility < TooHard) figures.flags.push_back("too hard");
     if (figures.hasUpperLower && figures.upperLower < 0)

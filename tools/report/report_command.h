@@ -5,20 +5,16 @@
 #include <ostream>
 #include <string>
 
-#include "report/report_csv.h"
 #include "report/report_figures.h"
-
-
-enum class ReportOutput { Text, Csv, Html };
+#include "report/report_output.h"
 
 struct ReportOptions {
     std::string directory = ".";
     ReportFilters filters;
-    ReportOutput output = ReportOutput::Text;
-    std::string htmlPath;
-    CsvStyle style;
+    ReportOutputChoice output;
 };
 
 // The teacher's report from the directory's journal QUARB.CSV (or its score log alone): per
-// test, per student, per item. Damaged lines are reported and left out (exit code 1).
+// test, per student, per item. Damaged lines are reported and left out (exit code 1), and so is
+// a filter that matches no run (one line on err).
 int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& err);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "report/report_figures.h"
+#include "report/report_output.h"
 
-// Writes the page; `source` says where the runs came from, `problems` the first of the
-// `problemCount` damaged lines found.
-void WriteReportHtml(const Report& report, const std::string& source, const std::vector<std::string>& problems,
-                     std::int64_t problemCount, std::ostream& out);
+// Writes the page, with where the runs came from and the first damaged lines found.
+void WriteReportHtml(const Report& report, const ReportSource& source, std::ostream& out);
 
-// The text with & < > " ' written as character references.
+// The text with & < > " ' written as character references, and control characters as the text
+// report shows them ("\x1b").
 std::string HtmlText(const std::string& text);

@@ -1,7 +1,10 @@
 #include "report/report_text.h"
 
+#include <cmath>
 #include <cstdio>
+#include <sstream>
 
+#include "text/printable_text.h"
 #include "common/text_columns.h"
 
 namespace {
@@ -10,6 +13,8 @@ namespace {
 constexpr const char* RatingHeads[RatingCount] = {"Super", "Scholar", "Good", "So-so", "Poor", "Wimp"};
 
 std::string Count(std::int64_t value) { return std::to_string(value); }
+
+}  // namespace
 
 // "9:05" or "1:02:03" for a run's length in seconds.
 std::string Duration(std::int64_t seconds) {
@@ -22,6 +27,8 @@ std::string Duration(std::int64_t seconds) {
     return text;
 }
 
+namespace {
+
 std::string Signed(double value) {
     // Appended to a named string: a literal + a temporary gives a false -Wrestrict under GCC 12 at -O3.
     std::string text = value > 0 ? "+" : "";
@@ -32,12 +39,14 @@ std::string Signed(double value) {
 void WriteTests(const Report& report, std::ostream& out) {
     out << "Per test\n"
         << Padded("Test", 8, false) << Padded("Runs", 8, true) << Padded("Students", 10, true) << Padded("Mean", 8, true)
-        << Padded("Median", 8, true) << Padded("Lowest", 8, true) << Padded("Highest", 9, true) << "\n";
+        << Padded("Median", 8, true) << Padded("Lowest", 8, true) << Padded("Highest", 9, true)
+        << Padded("SD", 7, true) << Padded("KR-20", 7, true) << "\n";
     for (const TestFigures& test : report.tests)
         out << Padded(FitText(test.test, 8), 8, false) << Padded(Count(test.runs), 8, true)
             << Padded(Count(test.students), 10, true) << Padded(Fixed(test.mean, 2), 8, true)
             << Padded(Fixed(test.median, 2), 8, true) << Padded(Fixed(test.lowest, 2), 8, true)
-            << Padded(Fixed(test.highest, 2), 9, true) << "\n";
+            << Padded(Fixed(test.highest, 2), 9, true) << Padded(Undefined(test.hasDeviation, test.deviation, 2), 7, true)
+            << Padded(Undefined(test.hasReliability, test.reliability, 2), 7, true) << "\n";
     out << "\nRatings per test\n" << Padded("Test", 8, false);
     for (const char* head : RatingHeads) out << Padded(head, 9, true);
     out << "\n";
@@ -46,6 +55,16 @@ void WriteTests(const Report& report, std::ostream& out) {
         for (std::int64_t count : test.ratings) out << Padded(Count(count), 9, true);
         out << "\n";
     }
+    if (!report.dated) return;
+    out << "\nTimes per test (minutes:seconds a run) and trend\n"
+        << Padded("Test", 8, false) << Padded("Quartile 1", 12, true) << Padded("Median", 9, true)
+        << Padded("Quartile 3", 12, true) << Padded("Trend a week", 15, true) << "\n";
+    for (const TestFigures& test : report.tests)
+        out << Padded(FitText(test.test, 8), 8, false)
+            << Padded(Duration(std::llround(test.secondsQuartiles[0])), 12, true)
+            << Padded(Duration(std::llround(test.secondsQuartiles[1])), 9, true)
+            << Padded(Duration(std::llround(test.secondsQuartiles[2])), 12, true)
+            << Padded(test.hasTrend ? Signed(test.trendPerWeek) : "—", 15, true) << "\n";
 }
 
 void WriteStudents(const Report& report, std::ostream& out) {
@@ -60,14 +79,20 @@ void WriteStudents(const Report& report, std::ostream& out) {
             out << "  trend " << Signed(student.trendPerWeek) << " points a week over " << student.weeks.size()
                 << " weeks\n";
         if (!student.weeks.empty()) {
-            // The newest weeks that fit on one line, oldest of them first.
+            // The newest weeks that fit on one line, oldest of them first; how many older ones
+            // are not shown.
             std::string weeks;
+            size_t shown = 0;
             for (size_t i = student.weeks.size(); i-- > 0;) {
                 std::string one = DateOfDay(student.weeks[i].monday).substr(5) + " " + Fixed(student.weeks[i].mean, 1);
-                if (TextWidth(weeks) + one.size() + 3 > 70) break;
+                if (TextWidth(weeks) + one.size() + 3 > 60) break;
                 weeks = weeks.empty() ? one : one + " | " + weeks;
+                ++shown;
             }
-            out << "  weeks: " << weeks << "\n";
+            out << "  weeks: " << weeks;
+            if (shown < student.weeks.size())
+                out << " (" << student.weeks.size() - shown << " older not shown)";
+            out << "\n";
         }
         for (const JournalRun& run : student.newest) {
             std::string when = report.dated ? run.finished.substr(0, 10) + " " + run.finished.substr(11, 5)
@@ -83,25 +108,37 @@ void WriteStudents(const Report& report, std::ostream& out) {
     }
 }
 
-std::string Optional(bool has, double value) { return has ? Fixed(value, 2) : "-"; }
+std::string Percentages(const double* chosen, double size) {
+    std::string text;
+    for (int c = 0; c < ChoiceCount; ++c) text += Padded(Fixed(100 * chosen[c] / size, 0) + "%", 5, true);
+    return text;
+}
 
 void WriteItems(const std::string& test, const std::vector<ItemRow>& rows, std::ostream& out) {
     out << "\nItem analysis of " << test << "\n";
     out << Padded("Item", 4, true) << Padded("Key", 4, true) << Padded("Runs", 8, true) << Padded("Facil", 6, true)
         << Padded("Upper", 6, true) << Padded("Lower", 6, true) << Padded("Discr", 7, true)
-        << Padded("Pt-bis", 8, true);
-    for (int c = 1; c <= ChoiceCount; ++c) out << Padded((c == 1 ? "Chose " : "") + Count(c), c == 1 ? 8 : 7, true);
-    out << "\n";
+        << Padded("Pt-bis", 8, true) << Padded("Chose 1", 8, true) << Padded("2", 7, true) << Padded("3", 7, true)
+        << Padded("4", 7, true) << "\n";
     for (const ItemRow& row : rows) {
         const ItemFigures& f = row.figures;
         std::string line = Padded(Count(f.item), 4, true) + Padded(std::string(1, f.key), 4, true) +
                            Padded(Count(f.runs), 8, true) + Padded(Fixed(f.facility, 2), 6, true) +
-                           Padded(Optional(f.hasUpperLower, f.upperFacility), 6, true) +
-                           Padded(Optional(f.hasUpperLower, f.lowerFacility), 6, true) +
-                           Padded(Optional(f.hasUpperLower, f.upperLower), 7, true) +
-                           Padded(Optional(f.hasPointBiserial, f.pointBiserial), 8, true);
+                           Padded(Undefined(f.hasUpperLower, f.upperFacility, 2), 6, true) +
+                           Padded(Undefined(f.hasUpperLower, f.lowerFacility, 2), 6, true) +
+                           Padded(Undefined(f.hasUpperLower, f.upperLower, 2), 7, true) +
+                           Padded(Undefined(f.hasPointBiserial, f.pointBiserial, 2), 8, true);
         for (int c = 0; c < ChoiceCount; ++c) line += Padded(Count(f.chosen[c]), c == 0 ? 8 : 7, true);
         out << line << "\n";
+        if (row.text) {
+            out << "     " << FitText(row.text->question, 75) << "\n";
+            std::string choices;
+            for (int c = 0; c < ChoiceCount; ++c) choices += (c ? "  " : "") + std::to_string(c + 1) + " " + FitText(row.text->choices[c], 15);
+            out << "     " << FitText(choices, 75) << "\n";
+        }
+        if (f.hasUpperLower)
+            out << "     upper 27 % chose" << Percentages(f.upperChosen, f.groupSize) << ", lower 27 %"
+                << Percentages(f.lowerChosen, f.groupSize) << "\n";
         if (row.fileKey != '?' && row.fileKey != f.key)
             out << "     key " << f.key << " in these runs; "
                 << (row.fileKey == '-' ? std::string("the file now has no such item")
@@ -124,12 +161,41 @@ void WriteItems(const std::string& test, const std::vector<ItemRow>& rows, std::
 
 }  // namespace
 
+std::string Undefined(bool has, double value, int decimals) { return has ? Fixed(value, decimals) : "—"; }
+
 void WriteReportText(const Report& report, std::ostream& out) {
     WriteTests(report, out);
     WriteStudents(report, out);
     if (!report.dated) return;
     for (const auto& [test, rows] : report.items) WriteItems(test, rows, out);
-    out << "\nFacil: the share right. Upper, Lower: the share right in the best and the worst\n"
+    out << "\nSD: the standard deviation of the percentages. KR-20: the test's reliability.\n"
+           "Facil: the share right. Upper, Lower: the share right in the best and the worst\n"
            "27 % of runs. Discr: Upper minus Lower. Pt-bis: the point-biserial correlation\n"
-           "with the rest of the test. Chose: how many runs took each choice.\n";
+           "with the rest of the test. Chose: how many runs took each choice. \"—\": fewer\n"
+           "than " << FewestRunsForFigures << " runs, or scores that do not differ; flags need "
+        << FewestRunsForFigures << " runs as well.\n";
 }
+
+namespace {
+
+class TextReportWriter : public ReportWriter {
+public:
+    int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) override {
+        (void)err;
+        out << Printable(source.text, true) << "\n";
+        if (source.problemCount > 0)
+            out << source.problemCount << (source.problemCount == 1 ? " line" : " lines")
+                << " left out of the figures (listed on standard error).\n";
+        out << "\n";
+        // Names and tests come from the journal, which anyone who can append to it can forge:
+        // on the teacher's terminal its texts are texts, never controls.
+        std::ostringstream text;
+        WriteReportText(report, text);
+        out << Printable(text.str(), true);
+        return 0;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ReportWriter> MakeTextReportWriter() { return std::make_unique<TextReportWriter>(); }

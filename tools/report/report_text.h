@@ -4,6 +4,13 @@
 #include <ostream>
 
 #include "report/report_figures.h"
+#include "report/report_output.h"
 
 // Writes the tables of the report; the item analysis only when the runs are dated.
 void WriteReportText(const Report& report, std::ostream& out);
+
+// The value with its decimals, or "—" where the figure is not defined.
+std::string Undefined(bool has, double value, int decimals);
+
+// "9:05" or "1:02:03" for a length in seconds.
+std::string Duration(std::int64_t seconds);

@@ -127,18 +127,37 @@ TEST(ReportPage, LoadsOfflineWithItsChartsAndPrintsOnA4) {
     EXPECT_EQ(browser.Evaluate("document.querySelectorAll('#facility-WORDS rect.bar').length"), 6);
     EXPECT_EQ(browser.Evaluate("document.querySelectorAll('#facility-WORDS rect.bar.flagged').length"),
               browser.Evaluate("[...document.querySelector('#facility-WORDS').closest('section').querySelector('table.items').rows].slice(1)"
-                               ".filter(r => r.cells[12].textContent.includes('too') || "
-                               "r.cells[12].textContent.includes('nobody') || r.cells[12].textContent.includes('discrimination') "
-                               "|| r.cells[12].textContent.includes('upper group')).length"));
+                               ".filter(r => r.cells[13].textContent.includes('too') || "
+                               "r.cells[13].textContent.includes('nobody') || r.cells[13].textContent.includes('discrimination') "
+                               "|| r.cells[13].textContent.includes('upper group')).length"));
     EXPECT_EQ(browser.Evaluate("document.querySelectorAll('#facility-WORDS text.flag-mark').length"),
               browser.Evaluate("document.querySelectorAll('#facility-WORDS rect.bar.flagged').length"));
     EXPECT_GE(browser.Evaluate("document.querySelectorAll('#facility-WORDS rect.bar.flagged').length"), 1);
-    EXPECT_EQ(browser.Evaluate("document.querySelectorAll('svg.trend').length"), 4);
-    EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('svg.trend')].map(s => s.querySelectorAll('circle.point').length)"),
+    EXPECT_EQ(browser.Evaluate("document.querySelectorAll('svg.trend.student').length"), 4);
+    EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('svg.trend.student')].map(s => s.querySelectorAll('circle.point').length)"),
               nlohmann::json({4, 4, 4, 4}));
+    // Each test's weekly means too, every week ticked and labelled, with axis titles and the
+    // trend line.
+    EXPECT_EQ(browser.Evaluate("document.querySelectorAll('svg.trend.test').length"), 2);
+    EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('svg.trend')].map(s => s.querySelectorAll('line.tick').length)"),
+              nlohmann::json({4, 4, 4, 4, 4, 4}));
+    EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('svg.trend.test')[0].querySelectorAll('text.week')].map(t => t.textContent)"),
+              nlohmann::json({"11-30", "12-07", "12-14", "12-21"}));
+    EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('svg')].every(s => s.querySelectorAll('text.axis-title').length == 2)"),
+              true);
+    EXPECT_GE(browser.Evaluate("document.querySelectorAll('svg.trend line.trend-line').length"), 1);
+    // Bands labelled with both ends; the overview before everything else; times in minutes.
+    EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('#distribution-WORDS text.band')].map(t => t.textContent)[6]"),
+              "60–69");
+    EXPECT_EQ(browser.Evaluate("document.querySelector('h2').textContent"), "Overview");
+    EXPECT_EQ(browser.Evaluate("document.querySelectorAll('table.overview.students tbody tr').length"), 4);
+    EXPECT_EQ(browser.Evaluate("document.querySelector('div.student table tbody tr').cells[5].textContent"), "1:20");
+    // The item table names the item by the test file's texts where its key is the runs' key.
+    EXPECT_EQ(browser.Evaluate("document.querySelector('#facility-WORDS').closest('section').querySelector('table.items tbody tr td.question').textContent"),
+              "q1 a · 2 b · 3 c · 4 d");
     // The bars stand where the figures put them: WORDS's runs of 100 % in the last band.
     EXPECT_EQ(browser.Evaluate("document.querySelector('#distribution-WORDS rect.bar:last-of-type title').textContent"),
-              "90-100 %: 2 runs");
+              "90–100 %: 2 runs");
     // Names are text, never markup.
     EXPECT_EQ(browser.Evaluate("document.querySelectorAll('b').length"), 0);
     EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('h3')].some(h => h.textContent.startsWith('Zoë <b>Kraft</b>'))"),
@@ -158,6 +177,55 @@ TEST(ReportPage, LoadsOfflineWithItsChartsAndPrintsOnA4) {
     ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
     std::ofstream(QUILLORA_REPORT_SCREENSHOT, std::ios::binary) << png;
     std::ofstream(std::string(QUILLORA_REPORT_SCREENSHOT) + ".pdf", std::ios::binary) << pdf;
+}
+
+// The text of each page of a PDF, by poppler's pdftotext.
+std::vector<std::string> PdfPages(const std::string& pdfPath) {
+    std::vector<std::string> pages;
+    for (int page = 1;; ++page) {
+        std::string textPath = pdfPath + "." + std::to_string(page) + ".txt";
+        if (RunProgram({"/usr/bin/pdftotext", "-q", "-layout", "-f", std::to_string(page), "-l", std::to_string(page),
+                        pdfPath, textPath}) != 0)
+            break;
+        std::ifstream in(textPath);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        pages.push_back(text);
+    }
+    return pages;
+}
+
+// Printed to A4: the first page holds the title and the overview (not an empty page below the
+// title), and a table that runs over onto the next page repeats its header row there.
+TEST(ReportPage, PrintsTheOverviewFirstAndRepeatsTableHeaders) {
+    HeadlessBrowser browser;
+    ASSERT_TRUE(browser.Started()) << "chromium did not start over its DevTools pipe";
+    TempDirectory directory("quillora-report-print-");
+    std::string journal = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
+    for (int s = 0; s < 70; ++s) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "2026-12-%02dT09:00:00+01:00,acc%d,Student %02d,WORDS,2,1,50.00,SHAMEFUL WORD WIMP!,'12,'11,%d\n",
+                      1 + s % 20, s, s, 30 + s);
+        journal += line;
+    }
+    directory.WriteFile("QUARB.CSV", journal);
+    std::string page = directory.Path() + "/report.html";
+    ASSERT_EQ(RunProgram({QUILLORA_TOOL_PATH, "report", directory.Path(), "--html", page}), 0);
+    ASSERT_TRUE(browser.Open("file://" + page));
+    std::string pdfPath = directory.Path() + "/report.pdf";
+    std::ofstream(pdfPath, std::ios::binary) << browser.Print();
+    std::vector<std::string> pages = PdfPages(pdfPath);
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_NE(pages[0].find("Test results"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[0].find("Overview"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[0].find("Student 00"), std::string::npos) << pages[0];
+    // The students' overview (70 rows) goes on over the next page, under its header again.
+    ASSERT_EQ(pages[0].find("Student 69"), std::string::npos) << "the overview fits one page: no test of the header";
+    std::regex header(R"(Student\s+Account\s+Runs\s+Latest\s+Best\s+Mean\s+Trend a week)");
+    EXPECT_TRUE(std::regex_search(pages[0], header)) << pages[0];
+    EXPECT_NE(pages[1].find("Student 69"), std::string::npos) << pages[1];
+    EXPECT_TRUE(std::regex_search(pages[1], header)) << pages[1];
+    std::ofstream(std::string(QUILLORA_REPORT_SCREENSHOT) + ".print.pdf", std::ios::binary) << browser.Print();
 }
 
 }  // namespace
