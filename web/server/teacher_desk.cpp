@@ -336,8 +336,10 @@ TeacherReply TeacherDesk::Download(std::string_view what, const FormFields& quer
             auto found = query.find(name);
             return found == query.end() ? std::string() : found->second;
         };
-        file = ReportCsv(directory, {field("test"), field("student"), field("since"), field("until")});
-        downloadName = "results.csv";
+        std::string table = field("table");
+        file = ReportCsv(directory, {field("test"), field("student"), field("since"), field("until")}, table);
+        // Only a listed table's name reaches the file name.
+        downloadName = file.made && !table.empty() ? "results-" + table + ".csv" : "results.csv";
     } else if (what == "scores.csv") {
         file = ScoresCsv(directory);
         downloadName = "scores.csv";

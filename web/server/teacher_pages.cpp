@@ -105,8 +105,12 @@ std::string TeacherMainPage(const TeacherPageParts& parts) {
 
     page += "<section id=\"results\">\n<h2>Results</h2>\n<form method=\"get\" action=\"" + base + "report\">\n" +
             FilterFields({}) +
-            "<button type=\"submit\">Show the report</button>\n<button type=\"submit\" formaction=\"" + base +
-            "results.csv\">Download the report's tables (CSV)</button>\n</form>\n<p><a href=\"" + base +
+            "<button type=\"submit\">Show the report</button>\n<label>Table <select name=\"table\">"
+            "<option value=\"runs\">runs</option><option value=\"tests\">tests</option>"
+            "<option value=\"students\">students</option><option value=\"items\">items (of one test)</option>"
+            "<option value=\"choices\">choices (of one test)</option><option value=\"weeks\">weeks</option>"
+            "</select></label>\n<button type=\"submit\" formaction=\"" + base +
+            "results.csv\">Download the table (CSV)</button>\n</form>\n<p><a href=\"" + base +
             "QUARB.CSV\" download>The journal QUARB.CSV</a> · <a href=\"" + base +
             "scores.csv\" download>The score log as CSV</a></p>\n</section>\n";
 

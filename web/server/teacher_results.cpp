@@ -7,6 +7,7 @@
 #include "common/tool_files.h"
 #include "posix/file_name_lookup.h"
 #include "report/journal_reading.h"
+#include "report/report_output.h"
 #include "teacher_tests.h"
 
 namespace fs = std::filesystem;
@@ -53,23 +54,27 @@ ResultFile ReportPage(const std::string& classDirectory, const std::string& work
     ResultFile result;
     ReportOptions options;
     if (!OptionsFor(classDirectory, filters, options, result.problems)) return result;
-    options.output = ReportOutput::Html;
-    options.htmlPath = (fs::path(workDirectory) / "report.html").string();
+    options.output.output = ReportOutput::Html;
+    options.output.htmlPath = (fs::path(workDirectory) / "report.html").string();
     std::ostringstream out, err;
     MakeReport(options, out, err);
     std::string error;
-    result.made = ReadWholeFile(options.htmlPath, result.body, error);
+    result.made = ReadWholeFile(options.output.htmlPath, result.body, error);
     std::error_code ignored;
-    fs::remove(options.htmlPath, ignored);
+    fs::remove(options.output.htmlPath, ignored);
     result.problems = WithoutDirectory(err.str(), classDirectory);
     return result;
 }
 
-ResultFile ReportCsv(const std::string& classDirectory, const ResultFilters& filters) {
+ResultFile ReportCsv(const std::string& classDirectory, const ResultFilters& filters, const std::string& table) {
     ResultFile result;
     ReportOptions options;
     if (!OptionsFor(classDirectory, filters, options, result.problems)) return result;
-    options.output = ReportOutput::Csv;
+    options.output.output = ReportOutput::Csv;
+    if (!table.empty() && !ReportTableNamed(table, options.output.table)) {
+        result.problems = "The report has no table \"" + table + "\"; it has " + ReportTableNames() + ".";
+        return result;
+    }
     std::ostringstream out, err;
     MakeReport(options, out, err);
     result.body = out.str();

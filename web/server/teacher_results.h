@@ -1,7 +1,7 @@
 #pragma once
 // The class's results for the teacher's page, each made by the tool's own procedure: the report
-// as `report --html` writes it (with report's filters), its tables as `report --csv` writes
-// them, the score log as `scores --csv`, and the journal QUARB.CSV as it is.
+// as `report --html` writes it (with report's filters), each of its tables as `report --csv
+// --table` writes it, the score log as `scores --csv`, and the journal QUARB.CSV as it is.
 #include <string>
 
 struct ResultFilters {
@@ -18,8 +18,8 @@ struct ResultFile {
 ResultFile ReportPage(const std::string& classDirectory, const std::string& workDirectory,
                       const ResultFilters& filters);
 
-// The report's tables as CSV.
-ResultFile ReportCsv(const std::string& classDirectory, const ResultFilters& filters);
+// One of the report's tables as CSV, as `report --csv --table` names them ("" for the runs).
+ResultFile ReportCsv(const std::string& classDirectory, const ResultFilters& filters, const std::string& table);
 
 // The score log as CSV.
 ResultFile ScoresCsv(const std::string& classDirectory);

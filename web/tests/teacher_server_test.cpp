@@ -424,6 +424,16 @@ TEST_F(TeacherPageTest, TheTeacherFollowsAStudentWhoNeverSeesTheReports) {
     EXPECT_EQ(scores.status, 200);
     EXPECT_NE(scores.body.find("Zo <b>Ek</b>"), std::string::npos) << scores.body;
     EXPECT_EQ(scores.header("Content-Disposition"), "attachment; filename=\"scores.csv\"");
+    // Each of the report's tables as report --csv --table writes it.
+    HttpAnswer tests = HttpRequest(server.port, Base() + "results.csv?table=tests", {{"Cookie", cookie}});
+    EXPECT_EQ(tests.status, 200);
+    EXPECT_NE(tests.body.find("PAIR"), std::string::npos) << tests.body;
+    EXPECT_EQ(tests.header("Content-Disposition"), "attachment; filename=\"results-tests.csv\"");
+    HttpAnswer runs = HttpRequest(server.port, Base() + "results.csv", {{"Cookie", cookie}});
+    EXPECT_NE(runs.body.find("Zo <b>Ek</b>"), std::string::npos) << runs.body;
+    HttpAnswer noTable = HttpRequest(server.port, Base() + "results.csv?table=..%2Fx", {{"Cookie", cookie}});
+    EXPECT_EQ(noTable.status, 404);
+    EXPECT_NE(noTable.body.find("no table"), std::string::npos);
     EXPECT_EQ(student.output.find("\033]7702"), std::string::npos) << "a progress report reached the browser";
     EXPECT_EQ(student.output.find("7702;"), std::string::npos);
     EXPECT_NE(student.output.find("\033]7701;"), std::string::npos) << "the tones still go through";
