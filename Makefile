@@ -114,10 +114,12 @@ web: build
 	ctest --test-dir $(BUILD) -L web --output-on-failure -j $(JOBS)
 
 # Classes of 50 and 1000 students at once taking a 20-item test through quillora-web, side by
-# side (SESSIONS="50 1000 5000" for others): a benchmark, never in check.
+# side (SESSIONS="50 1000 5000" for others), then 200 with a teacher's page on the live view: a
+# benchmark, never in check.
 SESSIONS ?= 50 1000
 bench-web: build
 	$(BUILD)/web/bench/web_load_run $(SESSIONS)
+	$(BUILD)/web/bench/web_load_run --live 200
 
 # Measurements for a person to read, never pass or fail (see README, Performance): the program
 # against a pty echo, the report over a large journal, make over large CSV files, 50 students

@@ -27,6 +27,7 @@ int TextModeSet;
 std::vector<FakeTone> Tones;
 bool ToneSounding;
 std::vector<FakePortWrite> PortWrites;
+std::vector<FakeProgress> ProgressReports;
 std::string ConsoleOutput;
 bool RecordingScreens;
 std::vector<FakeShownScreen> ShownScreens;
@@ -66,6 +67,7 @@ void FakeReset() {
     Tones.clear();
     ToneSounding = false;
     PortWrites.clear();
+    ProgressReports.clear();
     ConsoleOutput.clear();
     RecordingScreens = false;
     ShownScreens.clear();
@@ -113,6 +115,7 @@ void FakeSetAccountName(const std::string& name) { AccountName = name; }
 long FakeNow() { return VirtualNow; }
 const std::vector<FakeTone>& FakeTones() { return Tones; }
 const std::vector<FakePortWrite>& FakePortWrites() { return PortWrites; }
+const std::vector<FakeProgress>& FakeProgressReports() { return ProgressReports; }
 int FakeTextMode() { return TextModeSet; }
 const std::string& FakeConsoleOutput() { return ConsoleOutput; }
 
@@ -176,6 +179,15 @@ void SetTextMode(int mode) {
 }
 
 void PortOut(uint16_t port, uint8_t value) { PortWrites.push_back({port, value}); }
+
+void ReportProgress(const uint8_t* name, int nameLength, const uint8_t* test, int testLength, int asked, int count,
+                    int right) {
+    auto text = [](const uint8_t* bytes, int length) {
+        while (length > 0 && bytes[length - 1] == ' ') --length;
+        return std::string(reinterpret_cast<const char*>(bytes), size_t(length));
+    };
+    ProgressReports.push_back({text(name, nameLength), text(test, testLength), asked, count, right});
+}
 
 int FakeFocusColumn() { return ConsoleFocusColumn; }
 int FakeFocusRow() { return ConsoleFocusRow; }

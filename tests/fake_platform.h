@@ -37,6 +37,17 @@ struct FakeTone {
     long length;  // milliseconds until the next ToneOn or ToneOff
 };
 
+// One ReportProgress call, its texts as the program gave them (code page 437, trailing blanks
+// dropped).
+struct FakeProgress {
+    std::string name;
+    std::string test;
+    int asked;
+    int count;
+    int right;
+    bool operator==(const FakeProgress&) const = default;
+};
+
 struct FakePortWrite {
     uint16_t port;
     uint8_t value;
@@ -44,7 +55,7 @@ struct FakePortWrite {
 
 // Back to a fresh machine: blanks in 07h, no keys, time 0 at 2026-09-30 09:05:00 (+00:00) for the
 // account "student", video mode 3,
-// cursor at (1, 1) with shape 0607h, no tones, no port writes, no console output.
+// cursor at (1, 1) with shape 0607h, no tones, no port writes, no progress reports, no console output.
 void FakeReset();
 
 // Appends keys to the script: 0 to 255 as ReadKey gives them, or FakeBreakKey.
@@ -71,6 +82,7 @@ long FakeNow();  // virtual milliseconds since FakeReset
 void FakeSleepInDelays(bool on);
 const std::vector<FakeTone>& FakeTones();
 const std::vector<FakePortWrite>& FakePortWrites();
+const std::vector<FakeProgress>& FakeProgressReports();
 int FakeTextMode();                 // the mode last set, 0 before any
 const std::string& FakeConsoleOutput();  // what the console wrote by itself ("^C")
 int FakeFocusColumn();              // the cell MarkFocus marked last, (1, 1) after ClearScreen

@@ -71,3 +71,10 @@ void Delay(int milliseconds);
 // The speaker sounds the frequency until ToneOff.
 void ToneOn(int hertz);
 void ToneOff();
+
+// Tells whoever runs the program (the web server) how the student's test stands: the name as
+// typed, the test, the items shown so far out of the test's count, and the right answers so far.
+// Texts are in the class's code page, their blanks at the end not counted. Nothing is sent
+// unless the program was asked for it; a terminal user never sees it.
+void ReportProgress(const uint8_t* name, int nameLength, const uint8_t* test, int testLength, int asked, int count,
+                    int right);

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "terminal/key_sequences.h"
+#include "terminal/progress_report.h"
 #include "terminal/screen_presenter.h"
 #include "terminal/suspend_resume.h"
 #include "terminal/terminal_capabilities.h"
@@ -73,6 +74,7 @@ void StartConsole() {
     ColourDepth depth = ColourDepthOfTerminal();
     DisplayVideoMode = depth == MonochromeDisplay ? 7 : 3;
     ChooseToneStyle(type);
+    ChooseProgressReport();
 
     // Armed before the first byte goes out or a setting changes.
     PrepareRestoreSequence(ToneDefaults());

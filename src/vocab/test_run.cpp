@@ -68,6 +68,11 @@ void PutItemText(const CountedString<N>& text, int column, int row) {
     for (int i = length; i < N; ++i) PutCell(' ');
 }
 
+// Where the run stands, for the web server's teacher's page.
+void ReportRunProgress(int count) {
+    ReportProgress(FullName.text, FullName.length, TestName.text, TestName.length, AskedCount, count, RightCount);
+}
+
 // Waits for "1" to LastChoiceKey; every other key, each half of an extended key included, is dropped.
 uint8_t ReadAnswerKey() {
     for (;;) {
@@ -76,8 +81,9 @@ uint8_t ReadAnswerKey() {
     }
 }
 
-void AskItem(const TestItem& item) {
+void AskItem(const TestItem& item, int count) {
     ++AskedCount;
+    ReportRunProgress(count);
     CurrentAttribute = ItemAttribute;
     PutItemText(item.Question, 3, 9);
     for (int j = 1; j <= ChoiceCount; ++j) PutItemText(item.Choices[j - 1], 11, 10 + j);
@@ -110,6 +116,7 @@ void AskItem(const TestItem& item) {
     PercentText = MakePercentText(RightCount, AskedCount);
     PutScoreValues();
     CurrentAttribute = ColourScheme.NormalText;
+    ReportRunProgress(count);
 }
 
 void FillScoreRecord() {
@@ -154,6 +161,9 @@ void RunTest() {
     PutText(", your score thus far is");
 
     RightCount = 0;
+    int count = ItemCount;  // taken once, before the first item
+    assert(count >= 0 && count <= MaxTestItems);
+    ReportRunProgress(count);
     PercentText = MakePercentText(0, 0);
     PutScoreValues();
     CurrentAttribute = ColourScheme.NormalText;
@@ -170,12 +180,10 @@ void RunTest() {
     GotoCell(8, 16);
     PutText("Correct answer is?");
 
-    int count = ItemCount;  // taken once, before the first item
-    assert(count >= 0 && count <= MaxTestItems);
     AnswerDigits = {};
     long firstShown = SteadyMilliseconds();
     LastAnswerTime = firstShown;
-    for (int i = 0; i < count; ++i) AskItem(TestItems[i]);
+    for (int i = 0; i < count; ++i) AskItem(TestItems[i], count);
     AnsweringMilliseconds = LastAnswerTime - firstShown;
 
     int whole = WholePercentage(RightCount, AskedCount);

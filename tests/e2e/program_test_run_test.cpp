@@ -254,4 +254,35 @@ TEST(ProgramTestRun, AHeartTypedInTheNameIsDroppedAndTheRunGoesOn) {
     EXPECT_TRUE(terminal.TerminalRestored());
 }
 
+// The progress for the web server's teacher's page goes out only when it is asked for: the name
+// (as UTF-8 in hexadecimal, so that its semicolon splits nothing), the test, each item shown and the right count after each answer.
+// A terminal user, who never asked, gets no such sequence at all.
+TEST(ProgramTestRun, ReportsItsProgressOnlyWhenAsked) {
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "QUILLORA_PROGRESS=osc" : "no QUILLORA_PROGRESS");
+        TempDirectory directory;
+        directory.WriteFile("WORDLIST.TST", TestFileBytes({WordList[0], WordList[1]}));
+        directory.WriteFile(ScoreLogName, "");
+        PtyOptions options = SessionOptions(directory);
+        options.environment.push_back(asked ? "QUILLORA_PROGRESS=osc" : "QUILLORA_PROGRESS");
+        PtyTerminal terminal;
+        ASSERT_TRUE(terminal.Start(options));
+        ASSERT_TRUE(terminal.WaitForTextAt(1, 3, "║  Open  Test  Exit ║"));
+        ASSERT_TRUE(OpenAndAnswer(terminal, "wordlist", "Zo;e Ek", "21"));
+        ASSERT_TRUE(terminal.WaitUntil([&] { return PullDownClosed(terminal, TestPullDown); }, "the bar after the run"));
+
+        const std::string name = "5a6f3b6520456b", test = "574f52444c495354";
+        std::string expected;
+        for (const char* counts : {"0;2;0", "1;2;0", "1;2;1", "2;2;1", "2;2;2"})
+            expected += "\033]7702;" + name + ";" + test + ";" + counts + "\a";
+        std::string sent;
+        const std::string output = terminal.Output();
+        for (size_t at = output.find("\033]7702;"); at != std::string::npos; at = output.find("\033]7702;", at + 1))
+            sent += output.substr(at, output.find('\a', at) + 1 - at);
+        EXPECT_EQ(sent, asked ? expected : "");
+        ASSERT_TRUE(ChooseCommand(terminal, ExitPullDown));
+        ASSERT_TRUE(terminal.WaitForExit());
+    }
+}
+
 }  // namespace

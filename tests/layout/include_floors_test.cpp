@@ -45,8 +45,8 @@ const Floor Floors[] = {
     {"tools/import", {"tools/records"}},
     {"tools/records", {"tools/common"}},
     {"tools/common", {"src/formats", "src/posix"}},
-    // The web server and its load run.
-    {"web/server", {"src/formats"}},
+    // The web server and its load run; the server's teacher's page calls the tool's commands.
+    {"web/server", {"tools", "src/formats"}},
     {"web/bench", {"src/formats"}},
 };
 
@@ -71,11 +71,12 @@ std::map<std::string, std::set<std::string>> Reachable() {
 }
 
 // The folder (relative to the source tree) of the file a quoted include names, as the compiler
-// finds it: beside the includer first, then under tools/ (for the tool's files) and src/.
+// finds it: beside the includer first, then under tools/ (for the tool's files and the web
+// server's, which link the tool's units) and src/.
 std::string IncludedFolder(const fs::path& includer, const std::string& name) {
     std::vector<fs::path> roots = {includer.parent_path()};
     std::string top = fs::relative(includer, Source).begin()->string();
-    if (top == "tools") roots.push_back(Source / "tools");
+    if (top == "tools" || top == "web") roots.push_back(Source / "tools");
     roots.push_back(Source / "src");
     for (const fs::path& root : roots)
         if (fs::exists(root / name)) return fs::relative((root / name).parent_path(), Source).generic_string();

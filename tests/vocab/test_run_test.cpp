@@ -331,6 +331,22 @@ TEST_F(RunTestTest, AnItemWaitsForOneToFour) {
     EXPECT_EQ(ReadFileBytes(ScoreLogName), ScoreRecordFor("Dee", "KEYS", "100.00"));
 }
 
+// The web server's teacher's page follows the run: the name as typed without its padding, the
+// test, each item as it is shown and the right count after each answer.
+TEST_F(RunTestTest, ReportsItsProgressAtTheStartAtEachItemAndAfterEachAnswer) {
+    LoadTest("PAIR", {TestRecord("First", {"a", "b", "c", "d"}, "2"), TestRecord("Second", {"a", "b", "c", "d"}, "4")});
+    FakeReset();
+    TypeName("Dee Ray");
+    FakeKeys({'2', '1', 27});
+    RunTest();
+
+    const std::vector<FakeProgress> expected = {
+        {"Dee Ray", "PAIR", 0, 2, 0}, {"Dee Ray", "PAIR", 1, 2, 0}, {"Dee Ray", "PAIR", 1, 2, 1},
+        {"Dee Ray", "PAIR", 2, 2, 1}, {"Dee Ray", "PAIR", 2, 2, 1},
+    };
+    EXPECT_EQ(FakeProgressReports(), expected);
+}
+
 // Only an Answer of exactly one character can match: an empty one, one counted as two, and a
 // "5" are wrong whatever is pressed.
 TEST_F(RunTestTest, BadAnswerFieldsAreNeverRight) {

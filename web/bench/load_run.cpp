@@ -3,7 +3,9 @@
 // browser would draw it, and beside them a few students on pseudo-terminals of their own.
 // Reports for each class side by side: the server's memory and CPU per session, the echo of a
 // typed letter through the server and on a local terminal (median and 99th percentile), and
-// whether every record reached the score log whole. A benchmark: numbers, not a pass mark.
+// whether every record reached the score log whole. With --live a teacher's page watches each
+// class on its live view, so that its cost shows in the server's figures. A benchmark: numbers,
+// not a pass mark.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,10 +28,15 @@
 #include <thread>
 #include <vector>
 
+#include <boost/asio/steady_timer.hpp>
+
 #include "formats/score_record.h"
 #include "formats/test_item.h"
+#include "live_viewer.h"
 #include "load_student.h"
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,6 +58,9 @@ struct ClassResult {
     std::vector<double> serverEcho, localEcho;
     std::string serverSaid;  // the server's lines about its open-file limit, if any
     std::vector<std::string> failures;
+    bool live = false;  // a teacher's page watched the run on its live view
+    long liveEvents = 0;
+    long long liveBytes = 0;
 };
 
 // A counted text of a record, its length byte held to the field's room.
@@ -134,7 +144,7 @@ bool MakeClass(const fs::path& classDir) {
 // Starts the server for the class; returns its pid, its port and class code, and what it said
 // before the class address.
 pid_t StartServer(const fs::path& classDir, int sessions, unsigned short& port, std::string& code,
-                  std::string& said) {
+                  std::string& teacherKey, std::string& said) {
     int out[2];
     if (pipe(out) != 0) return -1;
     pid_t server = fork();
@@ -150,13 +160,19 @@ pid_t StartServer(const fs::path& classDir, int sessions, unsigned short& port, 
     FILE* output = fdopen(out[0], "r");
     char line[4096];
     std::string address;
+    bool qrCode = false;  // the lines between the class address and the teacher's page
     while (std::fgets(line, sizeof line, output)) {
         std::string text = line;
         if (text.rfind("Class address: ", 0) == 0) {
             address = text;
+            qrCode = true;
+        } else if (text.rfind("Teacher's page: ", 0) == 0) {
+            std::size_t key = text.find("?key=");
+            if (key != std::string::npos) teacherKey = text.substr(key + 5, text.find_first_of("\r\n", key) - key - 5);
             break;
+        } else if (!qrCode) {
+            said += text;
         }
-        said += text;
     }
     // The server's later lines (one per session) are read and dropped, so that it never waits on them.
     std::thread([output] {
@@ -195,9 +211,10 @@ std::string StudentAddress(int number) {
     return "127.1." + std::to_string(number / 250) + "." + std::to_string(number % 250 + 1);
 }
 
-ClassResult RunClass(int sessions) {
+ClassResult RunClass(int sessions, bool live) {
     ClassResult result;
     result.sessions = sessions;
+    result.live = live;
     result.locals = std::min(sessions, LocalStudents);
     std::string classPattern = (fs::temp_directory_path() / "quillora-web-load-XXXXXX").string();
     fs::path classDir = mkdtemp(classPattern.data());
@@ -206,8 +223,8 @@ ClassResult RunClass(int sessions) {
         return result;
     }
     unsigned short port = 0;
-    std::string code;
-    pid_t server = StartServer(classDir, sessions, port, code, result.serverSaid);
+    std::string code, teacherKey;
+    pid_t server = StartServer(classDir, sessions, port, code, teacherKey, result.serverSaid);
     if (server < 0) {
         result.failures.push_back("the server printed no class address");
         return result;
@@ -217,6 +234,13 @@ ClassResult RunClass(int sessions) {
     boost::asio::io_context io;
     double ownCpuBefore = OwnCpuSeconds();
     std::vector<std::shared_ptr<LoadStudent>> web, local;
+    std::shared_ptr<LiveViewer> viewer;
+    asio::steady_timer watch(io);
+    std::function<void()> closeViewerWhenDone;
+    if (live) {
+        viewer = std::make_shared<LiveViewer>(io, port, code, teacherKey);
+        viewer->Start();
+    }
     auto started = std::chrono::steady_clock::now();
     for (int number = 1; number <= sessions; ++number) {
         char name[32];
@@ -230,6 +254,18 @@ ClassResult RunClass(int sessions) {
         local.push_back(std::make_shared<PtyStudent>(io, name, QUILLORA_PROGRAM, classDir.string()));
         local.back()->Start();
     }
+    // The viewer's stream would keep the loop going: it is closed once every student is done.
+    closeViewerWhenDone = [&] {
+        watch.expires_after(std::chrono::milliseconds(100));
+        watch.async_wait([&](beast::error_code) {
+            bool done = true;
+            for (auto* students : {&web, &local})
+                for (auto& student : *students) done = done && (student->finished || !student->failure.empty());
+            if (done) viewer->Close();
+            else closeViewerWhenDone();
+        });
+    };
+    if (viewer) closeViewerWhenDone();
     // Bounded in time: three minutes, longer for a large class.
     io.run_for(std::chrono::seconds(std::max(180, std::min(600, sessions / 15))));
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -256,6 +292,11 @@ ClassResult RunClass(int sessions) {
         else result.failures.push_back(student->failure.empty() ? student->Standing() : student->failure);
         result.localEcho.insert(result.localEcho.end(), student->echoMilliseconds.begin(), student->echoMilliseconds.end());
         if (!student->finished) kill(std::static_pointer_cast<PtyStudent>(student)->Pid(), SIGKILL);
+    }
+    if (viewer) {
+        if (!viewer->failure.empty()) result.failures.push_back(viewer->failure);
+        result.liveEvents = viewer->events;
+        result.liveBytes = viewer->bytes;
     }
     CountRecords(classDir, result);
     fs::remove_all(classDir);
@@ -302,17 +343,25 @@ void PrintTable(const std::vector<ClassResult>& results) {
     PrintRow("echo on a local terminal p50 / p99 (ms)", results, [](const ClassResult& r) {
         return Format("%.2f / %.2f", Percentile(r.localEcho, 0.5), Percentile(r.localEcho, 0.99));
     });
+    if (results.front().live)
+        PrintRow("teacher's live view: events / KiB", results, [](const ClassResult& r) {
+            return Format("%.0f / %.0f", static_cast<double>(r.liveEvents), static_cast<double>(r.liveBytes) / 1024);
+        });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    bool live = false;  // --live: a teacher's page watches each class on its live view
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--live") == 0) live = true;
+        else sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty()) sizes.push_back(50);
     for (int size : sizes)
         if (size < 1 || size > MaxSessions) {
-            std::cerr << "usage: web_load_run [SESSIONS...] (each 1-" << MaxSessions << ", default 50)\n";
+            std::cerr << "usage: web_load_run [--live] [SESSIONS...] (each 1-" << MaxSessions << ", default 50)\n";
             return 2;
         }
     RaiseOpenFileLimitFor(*std::max_element(sizes.begin(), sizes.end()));
@@ -321,7 +370,7 @@ int main(int argc, char** argv) {
     std::vector<ClassResult> results;
     bool allWhole = true;
     for (int size : sizes) {
-        results.push_back(RunClass(size));
+        results.push_back(RunClass(size, live));
         const ClassResult& result = results.back();
         if (!result.serverSaid.empty()) std::cerr << "the server, for " << size << " sessions: " << result.serverSaid;
         // Why the sessions that did not finish ended, each reason once with its count; the

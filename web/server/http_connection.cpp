@@ -1,10 +1,14 @@
 #include "http_connection.h"
 
+#include <array>
 #include <boost/beast/websocket.hpp>
+#include <functional>
 
 #include "origin_check.h"
 #include "request_route.h"
+#include "teacher_desk.h"
 #include "teacher_log.h"
+#include "teacher_tests.h"
 #include "text/printable_text.h"
 #include "tty_session.h"
 
@@ -22,6 +26,9 @@ constexpr const char* WrongCodePage =
     "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Not this class</title></head>"
     "<body><h1>Not this class</h1><p>This address does not lead to a class. "
     "Ask your teacher for the class address.</p></body></html>\n";
+
+// An upload with the form's other fields and the multipart framing around it.
+constexpr std::size_t MaxTeacherRequestBytes = MaxUploadBytes + 64 * 1024;
 
 void AddCommonHeaders(http::fields& response) {
     response.set(http::field::server, "quillora-web");
@@ -62,26 +69,66 @@ void HttpConnection::Close() {
 void HttpConnection::ReadRequest() {
     parser_.emplace();
     parser_->header_limit(MaxHeaderBytes);
-    parser_->body_limit(MaxBodyBytes);
+    // The teacher's uploads are the only large bodies; the header says where a request goes,
+    // and the limit is narrowed for the rest once it has come.
+    parser_->body_limit(MaxTeacherRequestBytes);
     // The whole request must come within the limit, so a client that sends nothing, or one
     // byte now and then, loses its connection.
     stream_.expires_after(server_.settings.handshakeLimit);
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        if (error == http::error::body_limit ||
-            (error == http::error::buffer_overflow && self->parser_->is_header_done()))
-            return self->RefuseTooLarge(true);
+    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (error == http::error::body_limit) return self->RefuseTooLarge(true);
         if (error == http::error::header_limit || error == http::error::buffer_overflow)
             return self->RefuseTooLarge(false);
+        if (error) return self->Close();
+        Route route = RouteRequest(self->parser_->get().target(), self->server_.settings.classCode);
+        std::size_t limit = route.kind == RouteKind::Teacher ? MaxTeacherRequestBytes : MaxBodyBytes;
+        auto length = self->parser_->content_length();
+        if (length && *length > limit) return self->RefuseTooLarge(true);
+        self->parser_->body_limit(limit);
+        self->ReadBody();
+    });
+}
+
+void HttpConnection::ReadBody() {
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (error == http::error::body_limit || error == http::error::buffer_overflow)
+            return self->RefuseTooLarge(true);
         if (error) return self->Close();
         self->HandleRequest(self->parser_->release());
     });
 }
 
 // A header past its limit is 431, a body past its own 413; the connection ends after either,
-// since the rest of the request is not read.
+// since the rest of the request is not read. After a 413 whatever the client still sends is
+// read and dropped until it stops or the time is up: closing at once would reset the connection
+// and lose the answer on its way to a client still sending (a teacher's upload far too large).
 void HttpConnection::RefuseTooLarge(bool bodyTooLarge) {
-    if (bodyTooLarge) SendBody(11, false, http::status::payload_too_large, "The request's body is too large.\n");
-    else SendBody(11, false, http::status::request_header_fields_too_large, "The request's header is too large.\n");
+    if (!bodyTooLarge)
+        return SendBody(11, false, http::status::request_header_fields_too_large, "The request's header is too large.\n");
+    auto response = std::make_shared<Response>(http::status::payload_too_large, 11);
+    AddCommonHeaders(*response);
+    response->set(http::field::content_type, "text/plain; charset=utf-8");
+    response->body() = "The request's body is too large (a teacher's upload takes at most 1 MiB).\n";
+    response->keep_alive(false);
+    response->prepare_payload();
+    stream_.expires_after(SendLimit);
+    http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+        if (error) return;
+        beast::error_code ignored;
+        self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+        auto drain = std::make_shared<std::array<char, 16 * 1024>>();
+        auto readMore = std::make_shared<std::function<void()>>();
+        *readMore = [self, drain, readMore] {
+            self->stream_.async_read_some(boost::asio::buffer(*drain), [self, drain, readMore](beast::error_code readError, std::size_t) {
+                if (readError) {
+                    *readMore = nullptr;  // lets go of the cycle
+                    return;
+                }
+                (*readMore)();
+            });
+        };
+        (*readMore)();
+    });
 }
 
 void HttpConnection::HandleRequest(Request request) {
@@ -89,6 +136,7 @@ void HttpConnection::HandleRequest(Request request) {
     if (route.kind == RouteKind::WrongCode)
         return SendText(request, http::status::forbidden, WrongCodePage, "text/html; charset=utf-8");
     if (route.kind == RouteKind::NotFound) return SendText(request, http::status::not_found, "Not found.\n");
+    if (route.kind == RouteKind::Teacher) return AnswerTeacher(std::move(request), route.fileName);
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return SendText(request, http::status::method_not_allowed, "Only GET is served here.\n");
 
@@ -115,6 +163,28 @@ void HttpConnection::HandleRequest(Request request) {
     }
 
     SendFile(request, server_.settings.pageFiles.find(route.fileName)->second);
+}
+
+void HttpConnection::AnswerTeacher(Request request, const std::string& rest) {
+    TeacherReply reply = server_.teacher->Handle(request, rest, address_);
+    if (reply.eventStream) {
+        stream_.expires_never();
+        server_.waiting.Leave(ticket_);
+        server_.teacher->live.AddViewer(std::move(stream_));
+        return;
+    }
+    auto response = std::make_shared<Response>(reply.status, request.version());
+    AddCommonHeaders(*response);
+    response->set(http::field::content_type, reply.contentType);
+    for (const auto& [name, value] : reply.headers) response->set(name, value);
+    response->keep_alive(request.keep_alive());
+    if (request.method() == http::verb::head) {
+        response->content_length(reply.body.size());
+    } else {
+        response->body() = std::move(reply.body);
+        response->prepare_payload();
+    }
+    Send(response);
 }
 
 void HttpConnection::SendFile(const Request& request, const PageFile& file) {

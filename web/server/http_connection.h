@@ -27,7 +27,9 @@ private:
     using FileResponse = boost::beast::http::response<boost::beast::http::span_body<const char>>;
 
     void ReadRequest();
+    void ReadBody();
     void RefuseTooLarge(bool bodyTooLarge);
+    void AnswerTeacher(Request request, const std::string& rest);
     void HandleRequest(Request request);
     void SendFile(const Request& request, const PageFile& file);
     template <class Message>

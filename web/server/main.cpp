@@ -17,6 +17,9 @@
 #include "listen_address.h"
 #include "open_file_limit.h"
 #include "qr_terminal.h"
+#include "teacher_desk.h"
+#include "teacher_key.h"
+#include "teacher_tests.h"
 
 #ifndef QUILLORA_VERSION
 #error "the build gives the project's version as QUILLORA_VERSION"
@@ -28,9 +31,10 @@ namespace {
 
 // What the teacher gave on the command line, before any of it is checked against the system.
 struct Options {
-    std::string classDirectory, listenText = "127.0.0.1:8080", programPath, webRootText;
+    std::string classDirectory, listenText = "127.0.0.1:8080", programPath, webRootText, teacherKeyFile;
     int maxSessions = 40, perAddress = 0, waitingPerAddress = DefaultWaitingPerAddress;
     double idleMinutes = 30, handshakeSeconds = 5;
+    bool forwardedProto = false;
 };
 
 int Fail(const std::string& text) {
@@ -87,6 +91,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     app.add_option("--web-root", options.webRootText,
                    "The folder of the page's files (default: found beside this server)")
         ->option_text("DIRECTORY");
+    app.add_option("--teacher-key-file", options.teacherKeyFile,
+                   "Also write the teacher's page address, with its key, to this file (mode 0600)")
+        ->option_text("FILE");
+    app.add_flag("--forwarded-proto", options.forwardedProto,
+                 "Trust X-Forwarded-Proto from a reverse proxy: \"https\" there makes the teacher's cookie Secure");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -145,33 +154,71 @@ std::string FitSessionsInOpenFileLimit(ServerSettings& settings) {
     return {};
 }
 
-// Prints the class address, as text and as a QR code, and where the class is.
-void AnnounceClass(const ServerContext& context, const ListenAddress& listen, unsigned short port) {
+// The teacher's page: its own key, its script and styles, and a private working directory for
+// the tool's files; returns an error text, empty on success.
+std::string TeacherSettingsFromOptions(const Options& options, const ServerSettings& settings,
+                                       TeacherSettings& teacher) {
+    teacher.key = NewTeacherKey(settings.classCode);
+    if (teacher.key.empty()) return "cannot read the system's random source";
+    teacher.honourForwardedProto = options.forwardedProto;
+    std::string loadError = LoadTeacherFiles(FindWebRoot(OwnExecutable(), options.webRootText), teacher.files);
+    if (!loadError.empty()) return loadError;
+    teacher.workDirectory = MakeWorkDirectory();
+    if (teacher.workDirectory.empty()) return "cannot make a private working directory under TMPDIR";
+    return {};
+}
+
+// Prints the class address, as text and as a QR code, the teacher's page, and where the class
+// is; writes the teacher's page line to the key file when one is named. Returns an error text.
+std::string AnnounceClass(const ServerContext& context, const TeacherDesk& teacher, const Options& options,
+                          const ListenAddress& listen, unsigned short port) {
     std::string address = "http://" + AddressHostFor(listen.host) + ":" + std::to_string(port) + "/" +
                           context.settings.classCode + "/";
+    std::string teacherLine = "Teacher's page: " + address + "teacher/?key=" + teacher.Key();
+    if (!options.teacherKeyFile.empty()) {
+        std::string keyError = WriteTeacherKeyFile(options.teacherKeyFile, teacherLine + "\n");
+        if (!keyError.empty()) return "cannot write the teacher's key file " + options.teacherKeyFile + ": " + keyError;
+    }
     std::printf("Class address: %s\n", address.c_str());
     std::fputs(QrCodeAsText(address).c_str(), stdout);
+    std::printf("%s\n", teacherLine.c_str());
     std::printf("Class directory: %s\nStop the class with Ctrl-C.\n", context.settings.classDirectory.c_str());
     std::fflush(stdout);
+    return {};
 }
 
 // Listens, serves the class until SIGINT or SIGTERM, and returns the exit code.
-int ServeClass(ServerSettings settings, const ListenAddress& listen, const std::string& listenText) {
+int ServeClass(ServerSettings settings, TeacherSettings teacherSettings, const Options& options,
+               const ListenAddress& listen) {
+    struct WorkDirectoryRemoval {
+        std::string path;
+        ~WorkDirectoryRemoval() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } workDirectoryRemoval{teacherSettings.workDirectory};
     // A browser that goes away mid-write must cost an error code, not the server.
     signal(SIGPIPE, SIG_IGN);
     boost::asio::io_context io;
     ServerContext context(io, std::move(settings));
     ClassServer server(context);
+    TeacherDesk teacher(context, std::move(teacherSettings));
+    context.teacher = &teacher;
     std::string listenError = server.Listen(listen);
-    if (!listenError.empty()) return Fail("cannot listen on " + listenText + ": " + listenError);
-    AnnounceClass(context, listen, server.Port());
+    if (!listenError.empty()) return Fail("cannot listen on " + options.listenText + ": " + listenError);
+    std::string announceError = AnnounceClass(context, teacher, options, listen, server.Port());
+    if (!announceError.empty()) return Fail(announceError);
 
     boost::asio::signal_set stopSignals(io, SIGINT, SIGTERM);
     stopSignals.async_wait([&](const boost::system::error_code& error, int) {
-        if (!error) server.Stop();
+        if (error) return;
+        teacher.live.Stop();
+        server.Stop();
     });
+    teacher.live.Start();
     server.AcceptConnections();
     io.run();
+    teacher.live.Stop();
     return 0;
 }
 
@@ -185,7 +232,12 @@ int main(int argc, char** argv) {
         return Fail("--listen takes ADDR:PORT, not \"" + options.listenText + "\"");
     ServerSettings settings;
     std::string error = SettingsFromOptions(options, settings);
+    TeacherSettings teacher;
+    if (error.empty()) error = TeacherSettingsFromOptions(options, settings, teacher);
     if (error.empty()) error = FitSessionsInOpenFileLimit(settings);
-    if (!error.empty()) return Fail(error);
-    return ServeClass(std::move(settings), listen, options.listenText);
+    if (!error.empty()) {
+        if (!teacher.workDirectory.empty()) fs::remove_all(teacher.workDirectory);
+        return Fail(error);
+    }
+    return ServeClass(std::move(settings), std::move(teacher), options, listen);
 }

@@ -40,7 +40,7 @@ ProgramStart StartProgramInPty(const std::string& program, const std::string& cl
     std::string tz = "TZ=";
     if (const char* zone = std::getenv("TZ")) tz += zone;
     std::string environmentText[] = {
-        "TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "QUILLORA_TONES=osc",
+        "TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "QUILLORA_TONES=osc", "QUILLORA_PROGRESS=osc",
         "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + classDirectory, tz,
     };
     char* environment[std::size(environmentText) + 1] = {};

@@ -12,7 +12,7 @@ struct ProgramStart {
 };
 
 // Forks and runs program (an absolute path) with TERM=xterm-256color, a UTF-8 locale and
-// QUILLORA_TONES=osc.
+// QUILLORA_TONES=osc and QUILLORA_PROGRESS=osc.
 ProgramStart StartProgramInPty(const std::string& program, const std::string& classDirectory);
 
 // Returns "exit code N" or "killed by signal N" for a wait status.

@@ -23,6 +23,7 @@ Route RouteRequest(std::string_view target, std::string_view classCode) {
     // Only names of the fixed list count: nothing of the target ever reaches a file path.
     std::string_view rest = path.substr(slash + 1);
     if (rest == "tty") return {RouteKind::Terminal, {}};
+    if (rest == "teacher" || rest.starts_with("teacher/")) return {RouteKind::Teacher, std::string(rest.substr(7))};
     if (IsPageFileName(rest)) return {RouteKind::PageFile, std::string(rest)};
     return {RouteKind::NotFound, {}};
 }

@@ -7,6 +7,7 @@
 enum class RouteKind {
     PageFile,     // a file of the page; Route::fileName names it ("" is the page itself)
     Terminal,     // the WebSocket of one session
+    Teacher,      // the teacher's page; Route::fileName is what follows "teacher" ("", "/", "/live" ...)
     AddSlash,     // "/CODE" without its slash: the page's relative links need it
     NotFound,     // "/" or an unknown path under the right code
     WrongCode,    // a first path segment that is not the class code

@@ -4,6 +4,7 @@
 // that run.
 #include <boost/asio/io_context.hpp>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "session_limits.h"
 #include "waiting_connections.h"
 
+class TeacherDesk;
 class TtySession;
 
 // Connections not yet sessions from one address, at most, unless the teacher says otherwise:
@@ -57,4 +59,9 @@ struct ServerContext {
     unsigned long nextSessionNumber = 1;
     std::map<unsigned long, std::weak_ptr<TtySession>> liveSessions;  // by session number
     bool stopping = false;
+    TeacherDesk* teacher = nullptr;  // the teacher's page; set by main    // Called when a session starts, ends or reports its progress: the teacher's live view.
+    std::function<void()> sessionsChanged;
+    void SessionsChanged() {
+        if (sessionsChanged) sessionsChanged();
+    }
 };

@@ -79,6 +79,7 @@ void TtySession::BeginProgram() {
     number_ = server_.nextSessionNumber++;
     server_.liveSessions[number_] = weak_from_this();
     LogLine(address_ + "  session " + std::to_string(number_) + " start (pid " + std::to_string(pid_) + ")");
+    server_.SessionsChanged();
     auto self = shared_from_this();
     server_.reaper.Watch(pid_, [self](int waitStatus) { self->ProgramEnded(waitStatus); });
     ReadFromProgram();
@@ -102,6 +103,7 @@ void TtySession::ReadFromBrowser() {
             return;
         }
         self->ArmIdleTimer();
+        self->lastKey_ = std::chrono::steady_clock::now();
         // The next message is read only once this one is with the program: a browser that
         // sends faster than the program reads waits, and the server keeps one message.
         boost::asio::async_write(self->pty_, self->fromBrowser_.data(),
@@ -122,8 +124,17 @@ void TtySession::ReadFromProgram() {
             self->FinishWhenDone();
             return;
         }
-        if (!self->socketOpen_) return self->ReadFromProgram();  // drained, so the program never blocks
-        self->socket_.async_write(boost::asio::buffer(self->fromProgram_.data(), count),
+        self->toBrowser_.clear();
+        std::vector<SessionProgress> reports;
+        self->progressFilter_.Take(self->fromProgram_.data(), count, self->toBrowser_, reports);
+        if (!reports.empty()) {
+            self->progress_ = std::move(reports.back());
+            self->progressKnown_ = true;
+            self->server_.SessionsChanged();
+        }
+        // drained, so the program never blocks; a read that held only a report sends nothing
+        if (!self->socketOpen_ || self->toBrowser_.empty()) return self->ReadFromProgram();
+        self->socket_.async_write(boost::asio::buffer(self->toBrowser_),
                                   [self](beast::error_code writeError, std::size_t) {
                                       if (writeError) self->socketOpen_ = false;
                                       self->ReadFromProgram();
@@ -181,6 +192,7 @@ void TtySession::FinishWhenDone() {
     LogLine(address_ + "  session " + std::to_string(number_) + " end: " + DescribeWaitStatus(waitStatus_) +
             " (" + endReason_ + ")");
     server_.liveSessions.erase(number_);
+    server_.SessionsChanged();
     server_.limits.Leave(address_);
     holdsPlace_ = false;
     if (!socketOpen_) return;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "progress_filter.h"
 #include "server_context.h"
 
 class TtySession : public std::enable_shared_from_this<TtySession> {
@@ -25,6 +26,13 @@ public:
 
     // Ends the session from the server's side: SIGHUP to the program, SIGKILL if it lingers.
     void HangUp(const std::string& reason);
+
+    // What the teacher's page shows of it.
+    unsigned long Number() const { return number_; }
+    const std::string& Address() const { return address_; }
+    const SessionProgress& Progress() const { return progress_; }
+    bool ProgressKnown() const { return progressKnown_; }
+    std::chrono::steady_clock::time_point LastKey() const { return lastKey_; }
 
 private:
     void BeginProgram();
@@ -45,6 +53,11 @@ private:
     boost::asio::steady_timer endTimer_;  // SIGKILL after a hang-up; closes a pty left open
     boost::beast::flat_buffer fromBrowser_;
     std::array<char, 16 * 1024> fromProgram_{};
+    std::string toBrowser_;  // the program's bytes without its progress reports
+    ProgressFilter progressFilter_;
+    SessionProgress progress_;
+    bool progressKnown_ = false;
+    std::chrono::steady_clock::time_point lastKey_ = std::chrono::steady_clock::now();
     pid_t pid_ = -1;
     bool holdsPlace_ = false;
     bool socketOpen_ = false;

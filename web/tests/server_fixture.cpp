@@ -167,16 +167,20 @@ std::string HttpAnswer::header(const std::string& name) const {
 
 HttpAnswer HttpRequest(unsigned short port, const std::string& target,
                        std::vector<std::pair<std::string, std::string>> headers, http::verb method,
-                       const std::string& from) {
+                       const std::string& from, const std::string& body) {
     boost::asio::io_context io;
     beast::tcp_stream stream(io);
     HttpAnswer answer;
     http::request<http::string_body> request{method, target, 11};
     request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
     for (auto& [name, value] : headers) request.set(name, value);
+    if (!body.empty()) {
+        request.body() = body;
+        request.prepare_payload();
+    }
     http::response<http::string_body> response;
     beast::flat_buffer buffer;
-    stream.expires_after(5s);
+    stream.expires_after(body.size() > (1 << 20) ? 30s : 5s);
     stream.socket().open(tcp::v4());
     stream.socket().bind(tcp::endpoint(boost::asio::ip::make_address(from), 0));
     stream.async_connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), [&](beast::error_code error) {
@@ -312,6 +316,17 @@ bool TtyClient::WaitForEnd(std::chrono::milliseconds limit) {
 void TtyClient::Send(const std::string& bytes) {
     beast::error_code error;
     socket_.write(boost::asio::buffer(bytes), error);
+}
+
+bool TtyClient::StartTest(const std::string& test, const std::string& name) {
+    if (!WaitForOutput("Exit")) return false;
+    Send("O\r");
+    if (!WaitForOutput("Name of file")) return false;
+    Send(test + "\r");
+    Send("T\r");
+    if (!WaitForOutput("full name")) return false;
+    Send(name + "\r");
+    return WaitForOutput("Correct answer is?");
 }
 
 void TtyClient::DropConnection() {

@@ -76,12 +76,12 @@ struct HttpAnswer {
     boost::beast::http::fields fields;
 };
 
-// One GET (or the given method) with extra header lines, from the given loopback address;
-// status 0 when no answer came.
+// One GET (or the given method, with a body) with extra header lines, from the given loopback
+// address; status 0 when no answer came.
 HttpAnswer HttpRequest(unsigned short port, const std::string& target,
                        std::vector<std::pair<std::string, std::string>> headers = {},
                        boost::beast::http::verb method = boost::beast::http::verb::get,
-                       const std::string& from = "127.0.0.1");
+                       const std::string& from = "127.0.0.1", const std::string& body = "");
 
 // A GET sent in two parts with a pause between (the request line and half the header, then
 // the rest), from the given loopback address; the status of the answer, 0 when the server
@@ -110,6 +110,8 @@ public:
     bool WaitForEnd(std::chrono::milliseconds limit = 10s);
 
     void Send(const std::string& bytes);
+    // From the menu: Open the test, Test, the student's name; true once its first item is asked.
+    bool StartTest(const std::string& test, const std::string& name);
     // Drops the TCP connection without a WebSocket close, as a vanished laptop does.
     void DropConnection();
 

@@ -217,14 +217,7 @@ TEST_F(WebServerTest, ADisconnectMidTestHangsUpTheProgramAndKeepsTheLogWhole) {
     ASSERT_TRUE(server.Start(classDirectory.path));
     TtyClient student;
     ASSERT_FALSE(student.ConnectAsPage(server));
-    ASSERT_TRUE(student.WaitForOutput(MenuBar));
-    student.Send("O\r");
-    ASSERT_TRUE(student.WaitForOutput("LOANWORD"));
-    student.Send("loanword\r");
-    student.Send("T\r");
-    ASSERT_TRUE(student.WaitForOutput("full name"));
-    student.Send("Ann Lee\r");
-    ASSERT_TRUE(student.WaitForOutput("Correct answer is?"));
+    ASSERT_TRUE(student.StartTest("loanword", "Ann Lee"));
     student.Send("1");
     std::this_thread::sleep_for(300ms);
     student.DropConnection();
