@@ -8,7 +8,7 @@
 namespace {
 
 // The value at a rank (from 0) of the runs counted by hundredths.
-double ValueAtRank(const std::map<int, std::int64_t>& byHundredths, std::int64_t rank) {
+double ValueAtRank(const std::map<std::int64_t, std::int64_t>& byHundredths, std::int64_t rank) {
     std::int64_t seen = 0;
     for (const auto& [hundredths, count] : byHundredths) {
         seen += count;
@@ -142,6 +142,14 @@ std::string UpperAsciiOf(const std::string& text) { return UpperAscii(text); }
 
 }  // namespace
 
+std::pair<double, std::int64_t>& ReportBuilder::WeekOf(WeekSums& weeks, std::int64_t monday) {
+    if (weeks.last == nullptr || weeks.lastMonday != monday) {
+        weeks.last = &weeks.byMonday[monday];
+        weeks.lastMonday = monday;
+    }
+    return *weeks.last;
+}
+
 std::string ReportBuilder::AddRun(const JournalRun& run) {
     if (!HasRoom(run.test, tests_, testsAsSpelled_, MostTests, UpperAsciiOf))
         return "a test beyond the first " + std::to_string(MostTests) + " in the journal";
@@ -164,7 +172,7 @@ std::string ReportBuilder::AddRun(const JournalRun& run) {
     test.asked = test.asked == -1 || test.asked == run.asked ? run.asked : -2;
     test.rightSum += run.right;
     test.rightSquares += double(run.right) * run.right;
-    auto& testWeek = test.weeks[MondayOf(run.localDay)];
+    auto& testWeek = WeekOf(test.weeks, MondayOf(run.localDay));
     testWeek.first += run.percent;
     ++testWeek.second;
 
@@ -185,7 +193,7 @@ std::string ReportBuilder::AddRun(const JournalRun& run) {
         student.newestLine = run.line;
     }
     KeepIfNewest(student.newest, student.oldestKept, run);
-    auto& week = student.weeks[MondayOf(run.localDay)];
+    auto& week = WeekOf(student.weeks, MondayOf(run.localDay));
     week.first += run.percent;
     ++week.second;
 
@@ -224,19 +232,19 @@ Report ReportBuilder::Finish(bool dated, const std::map<std::string, std::vector
             figures.deviation = std::sqrt(std::max(0.0, (totals.sumSquares - totals.sum * totals.sum / n) / (n - 1)));
             figures.hasDeviation = true;
         }
-        figures.lowest = ValueAtRank(totals.byHundredths, 0);
-        figures.highest = ValueAtRank(totals.byHundredths, totals.runs - 1);
-        figures.median = (ValueAtRank(totals.byHundredths, (totals.runs - 1) / 2) +
-                          ValueAtRank(totals.byHundredths, totals.runs / 2)) / 2;
+        const std::map<std::int64_t, std::int64_t> byHundredths(totals.byHundredths.begin(), totals.byHundredths.end());
+        figures.lowest = ValueAtRank(byHundredths, 0);
+        figures.highest = ValueAtRank(byHundredths, totals.runs - 1);
+        figures.median = (ValueAtRank(byHundredths, (totals.runs - 1) / 2) + ValueAtRank(byHundredths, totals.runs / 2)) / 2;
         std::copy(std::begin(totals.ratings), std::end(totals.ratings), figures.ratings);
-        for (const auto& [hundredths, count] : totals.byHundredths)
-            figures.distribution[std::min(hundredths / 1000, 9)] += count;
+        for (const auto& [hundredths, count] : byHundredths)
+            figures.distribution[std::min(int(hundredths / 1000), 9)] += count;
         if (dated) {
             Reliability(totals, figures);
-            for (int q = 0; q < 3; ++q)
-                figures.secondsQuartiles[q] = Quantile(totals.bySeconds, totals.runs, 0.25 * (q + 1));
+            const std::map<std::int64_t, std::int64_t> bySeconds(totals.bySeconds.begin(), totals.bySeconds.end());
+            for (int q = 0; q < 3; ++q) figures.secondsQuartiles[q] = Quantile(bySeconds, totals.runs, 0.25 * (q + 1));
             figures.hasTimes = true;
-            figures.weeks = WeekMeans(totals.weeks);
+            figures.weeks = WeekMeans(totals.weeks.byMonday);
             figures.hasTrend = WeeklyTrend(figures.weeks, figures.trendPerWeek);
         }
         report.tests.push_back(figures);
@@ -251,7 +259,7 @@ Report ReportBuilder::Finish(bool dated, const std::map<std::string, std::vector
         figures.best = totals.best;
         std::sort(totals.newest.begin(), totals.newest.end(), Newer);  // newest first
         figures.newest = std::move(totals.newest);
-        if (dated) figures.weeks = WeekMeans(totals.weeks);
+        if (dated) figures.weeks = WeekMeans(totals.weeks.byMonday);
         figures.hasTrend = WeeklyTrend(figures.weeks, figures.trendPerWeek);
         report.students.push_back(std::move(figures));
     }

@@ -105,18 +105,30 @@ public:
     std::int64_t Runs() const { return runs_; }
 
 private:
+    // Runs counted by a whole number (a percentage in hundredths, seconds): a hash while the runs
+    // come, put in order once at the end, since a tree costs every run its walk.
+    using CountsByValue = std::unordered_map<std::int64_t, std::int64_t>;
+    // The percentages' sum and the runs of each week, by its Monday. A journal comes in the order
+    // of time, so the week of the run before is remembered and most runs find theirs at once.
+    struct WeekSums {
+        std::map<std::int64_t, std::pair<double, std::int64_t>> byMonday;
+        std::int64_t lastMonday = INT64_MIN;
+        std::pair<double, std::int64_t>* last = nullptr;  // into byMonday, whose nodes stay put
+    };
+    static std::pair<double, std::int64_t>& WeekOf(WeekSums& weeks, std::int64_t monday);
+
     struct TestTotals {
         std::string test;
         std::int64_t runs = 0;
         double sum = 0, sumSquares = 0;
         std::int64_t students = 0;
-        std::map<int, std::int64_t> byHundredths;  // runs by their percentage in hundredths
-        std::map<std::int64_t, std::int64_t> bySeconds;
+        CountsByValue byHundredths;  // runs by their percentage in hundredths
+        CountsByValue bySeconds;
         std::int64_t ratings[RatingCount] = {};
         int asked = -1;                            // the runs' length; -2 once two lengths are seen
         double rightSum = 0, rightSquares = 0;     // of the number right
         std::int64_t rightAt[MaxTestItems] = {};  // runs right at each item
-        std::map<std::int64_t, std::pair<double, std::int64_t>> weeks;  // Monday: sum, runs
+        WeekSums weeks;
         // Per item, per key '0' to LastChoiceKey: the runs with that key there, made at the first such run.
         std::unique_ptr<ItemTally> tallies[MaxTestItems][ChoiceCount + 1];
     };
@@ -128,7 +140,7 @@ private:
         double sum = 0, latest = 0, best = 0;
         std::vector<JournalRun> newest;  // at most NewestRunsKept, in any order
         size_t oldestKept = 0;           // the place of the oldest of them
-        std::map<std::int64_t, std::pair<double, std::int64_t>> weeks;  // Monday: sum, runs
+        WeekSums weeks;
         std::vector<const TestTotals*> tests;  // the tests the student took
     };
     std::map<std::string, TestTotals> tests_;  // by the name upper-cased
