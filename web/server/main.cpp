@@ -20,6 +20,7 @@
 #include "teacher_desk.h"
 #include "teacher_key.h"
 #include "teacher_tests.h"
+#include "text/printable_text.h"
 
 #ifndef QUILLORA_VERSION
 #error "the build gives the project's version as QUILLORA_VERSION"
@@ -36,6 +37,20 @@ struct Options {
     double idleMinutes = 30, handshakeSeconds = 5;
     bool forwardedProto = false;
 };
+
+// A range of numbers whose refusal gives its ends as the help writes them (CLI11's own writes
+// 0.010000 to 1440.000000).
+CLI::Validator RangeOf(const char* lowestText, const char* highestText, double lowest, double highest) {
+    std::string ends = std::string(lowestText) + " to " + highestText;
+    return CLI::Validator(
+        [=](std::string& value) -> std::string {
+            double number = 0;
+            if (!CLI::detail::lexical_cast(value, number) || number < lowest || number > highest)
+                return value + " is not a number from " + ends;
+            return "";
+        },
+        "from " + ends);
+}
 
 int Fail(const std::string& text) {
     std::cerr << "quillora-web: " << text << "\n";
@@ -80,11 +95,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
         ->option_text("N");
     app.add_option("--idle-minutes", options.idleMinutes,
                    "End a session after this many minutes without a key (default 30)")
-        ->check(CLI::Range(0.01, 24.0 * 60))
+        ->check(RangeOf("0.01", "1440", 0.01, 24.0 * 60))
         ->option_text("MINUTES");
     app.add_option("--handshake-seconds", options.handshakeSeconds,
                    "A connection must send its whole request within this many seconds (default 5)")
-        ->check(CLI::Range(0.1, 300.0))
+        ->check(RangeOf("0.1", "300", 0.1, 300.0))
         ->option_text("SECONDS");
     app.add_option("--program", options.programPath, "The program to run (default: quillora beside this server)")
         ->option_text("FILE");
@@ -99,7 +114,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? 0 : 2;
+        if (error.get_exit_code() == 0) return app.exit(error);  // --help or --version
+        // Under the server's name like its other messages; the words given are escaped, since a
+        // name the shell matched could hold a terminal's controls.
+        std::cerr << "quillora-web: " << Printable(error.what()) << "; see quillora-web --help\n";
+        return 2;
     }
     return std::nullopt;
 }

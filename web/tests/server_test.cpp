@@ -273,6 +273,27 @@ TEST_F(WebServerTest, APortInUseGivesOneLineAndExitCode1) {
     EXPECT_EQ(HttpRequest(server.port, "/" + server.code + "/").status, 200);
 }
 
+TEST_F(WebServerTest, ACommandLineItCannotTakeGivesOneLineUnderItsNameAndExitCode2) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--max-sessions", "0"}, "quillora-web: --max-sessions: Value 0 not in range 1 to 10000; see quillora-web --help\n"},
+        {{"--idle-minutes", "soon"}, "quillora-web: --idle-minutes: soon is not a number from 0.01 to 1440; see quillora-web --help\n"},
+        {{"--bogus\x1b]0;x\a"}, "quillora-web: The following argument was not expected: --bogus\\x1b]0;x\\x07; "
+                                 "see quillora-web --help\n"},
+    };
+    for (const Case& c : cases) {
+        ServerProcess refused;
+        EXPECT_FALSE(refused.Start(classDirectory.path, c.arguments));
+        int status = refused.WaitForExit(5s);
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments[0];
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.arguments[0];
+        EXPECT_EQ(refused.ErrorOutput(), c.line);
+    }
+}
+
 TEST_F(WebServerTest, StoppingTheServerHangsUpEverySession) {
     ASSERT_TRUE(server.Start(classDirectory.path));
     TtyClient first, second;
