@@ -5,13 +5,28 @@
 // and a text that would start a formula after one as well. The writer works in the caller's fixed
 // buffer; journal_reader.h reads the lines back.
 #include <cstdint>
+#include <iterator>
 
 #include "formats/test_item.h"
 
 constexpr const char* JournalName = "QUARB.CSV";
-// The journal's first line, without its line feed; `new-log` writes it, the readers skip it.
+// The journal's columns in their order, and its first line, which names them (without its line
+// feed); `new-log` writes it, the readers skip it or find the columns by it.
+constexpr const char* JournalColumns[] = {"finished", "account", "student", "test",    "asked",  "right",
+                                          "percent",  "rating",  "answers", "key",     "seconds"};
+constexpr int JournalFieldCount = int(std::size(JournalColumns));
 constexpr const char* JournalHeader = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds";
-constexpr int JournalFieldCount = 11;
+
+constexpr bool HeaderNamesTheColumns() {
+    const char* at = JournalHeader;
+    for (int i = 0; i < JournalFieldCount; ++i) {
+        if (i > 0 && *at++ != ',') return false;
+        for (const char* c = JournalColumns[i]; *c != '\0'; ++c)
+            if (*at++ != *c) return false;
+    }
+    return *at == '\0';
+}
+static_assert(HeaderNamesTheColumns(), "the header is the columns joined by commas");
 
 // Room for the longest line: 40 name characters of up to 3 UTF-8 bytes each, every one a quote
 // doubled, the account's name, and the 50 answers and 50 key digits with their apostrophes.

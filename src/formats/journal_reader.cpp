@@ -22,9 +22,6 @@ const std::string ChoiceDigits = std::string("123456789").substr(0, ChoiceCount)
 const std::string KeyDigits = "0" + ChoiceDigits;
 const std::string ChoiceRange = std::string("1-") + LastChoiceKey;
 constexpr size_t MostColumns = 64;      // a sheet saved again may have grown columns of its own
-constexpr const char* JournalColumns[JournalFields] = {"finished", "account", "student", "test",
-                                                       "asked",    "right",   "percent", "rating",
-                                                       "answers",  "key",     "seconds"};
 
 // Sets to the bytes without the blanks and carriage returns at their ends and without a carriage
 // return inside (as the byte reader drops them), reusing the target's room.
@@ -101,7 +98,10 @@ bool ParseFinished(const std::string& text, std::int64_t& utcSeconds, std::int64
     return true;
 }
 
-// Checks the fields, given where they lie in the record, into a run (RunFromFields).
+// Checks one record's fields (already trimmed, in the journal's order, given where they lie in
+// the record) into a run; returns "" or what is wrong. The answers and the key may come after an
+// apostrophe or bare (as 1.0.0 wrote them); a percentage may be as a spreadsheet saved it again
+// ("75", "75,00") when it agrees with right and asked.
 std::string RunFromFieldList(const std::string* const* list, JournalRun& run);
 
 }  // namespace
@@ -437,11 +437,6 @@ std::string DateOfDay(std::int64_t day) {
     return text;
 }
 
-std::string WithoutFormulaGuard(const std::string& field) {
-    if (field.size() >= 2 && field[0] == FormulaGuard && NeedsFormulaGuard(field.data() + 1, int(field.size() - 1)))
-        return field.substr(1);
-    return field;
-}
 
 // "75.00" as the program writes it, or as a spreadsheet saved it again: "75", "75.0", "75,00".
 // The hundredths, -1 when the text is no such number.
@@ -459,7 +454,14 @@ int PercentHundredths(const std::string& text) {
 
 namespace {
 
-// The checks of RunFromFields on the fields where they lie, in the journal's order.
+// The field as it was before the formula guard: without the apostrophe that the program and the
+// tool put before a field a spreadsheet would run.
+std::string WithoutFormulaGuard(const std::string& field) {
+    if (field.size() >= 2 && field[0] == FormulaGuard && NeedsFormulaGuard(field.data() + 1, int(field.size() - 1)))
+        return field.substr(1);
+    return field;
+}
+
 std::string RunFromFieldList(const std::string* const* list, JournalRun& run) {
     auto field = [&](int i) -> const std::string& { return *list[i]; };
     run.finished = field(0);
@@ -499,7 +501,7 @@ std::string RunFromFieldList(const std::string* const* list, JournalRun& run) {
     // The program's percentage follows from right and asked (hundredths rounded half up), so a
     // form a spreadsheet rewrote is read back for certain, and one that disagrees is damage.
     int hundredths = PercentHundredths(field(6));
-    int expected = asked > 0 ? int((20000 * right + asked) / (2 * asked)) : 0;
+    int expected = HundredthsOfPercent(int(right), int(asked));
     if (hundredths < 0 || hundredths > 10000) return "percent: \"" + field(6) + "\" is not a percentage like 75.00";
     if (hundredths != expected)
         return "percent: \"" + field(6) + "\" where " + std::to_string(right) + " right of " +
@@ -511,13 +513,6 @@ std::string RunFromFieldList(const std::string* const* list, JournalRun& run) {
 }
 
 }  // namespace
-
-std::string RunFromFields(const std::string* fields, size_t count, JournalRun& run) {
-    if (count != JournalFields) return std::to_string(count) + " fields where " + std::to_string(JournalFields) + " belong";
-    const std::string* list[JournalFields];
-    for (size_t i = 0; i < JournalFields; ++i) list[i] = &fields[i];
-    return RunFromFieldList(list, run);
-}
 
 namespace {
 

@@ -32,16 +32,6 @@ bool DayOfDate(const std::string& date, std::int64_t& day);
 // The date "YYYY-MM-DD" of a day since 1970-01-01.
 std::string DateOfDay(std::int64_t day);
 
-// The field as it was before the formula guard: without the apostrophe that the program and the
-// tool put before a field a spreadsheet would run.
-std::string WithoutFormulaGuard(const std::string& field);
-
-// Checks one record's fields (already trimmed, in the journal's order) into a run; returns ""
-// or what is wrong. The answers and the key may come after an apostrophe or bare (as 1.0.0
-// wrote them); a percentage may be as a spreadsheet saved it again ("75", "75,00") when it agrees
-// with right and asked.
-std::string RunFromFields(const std::string* fields, size_t count, JournalRun& run);
-
 class JournalRecordSplitter;
 
 // Hands each sound run to onRun and each damaged record (its line and the problem) to onDamage.

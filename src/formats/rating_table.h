@@ -22,6 +22,12 @@ constexpr RatingRow RatingTable[RatingCount] = {
 // asked none: it counts as 0 %, which needs no division.
 constexpr int WholePercentage(int right, int asked) { return asked == 0 ? 0 : 100 * right / asked; }
 
+// The percentage in hundredths, rounded half up from the exact quotient in integers: 1 of 32 is
+// 3.125 and must give 3.13, which binary floating point can miss. 0 when none were asked.
+constexpr int HundredthsOfPercent(int right, int asked) {
+    return asked == 0 ? 0 : int((20000L * right + asked) / (2L * asked));
+}
+
 // The row of RatingTable for a whole percentage, 0 to 100.
 constexpr int RatingIndex(int wholePercentage) {
     int index = 0;

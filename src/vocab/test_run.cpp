@@ -131,12 +131,9 @@ void FillScoreRecord() {
 
 CountedString<6> MakePercentText(int right, int asked) {
     assert(right >= 0 && asked >= 0 && right <= asked);
-    // Hundredths rounded half up from the exact quotient, in integers: 1 of 32 is 3.125 and must
-    // give 3.13, which binary floating point can miss.
-    long hundredths = 0;
-    if (asked > 0) hundredths = (20000L * right + asked) / (2L * asked);
+    int hundredths = HundredthsOfPercent(right, asked);
     char digits[48];
-    std::snprintf(digits, sizeof digits, "%3ld.%02ld", hundredths / 100, hundredths % 100);
+    std::snprintf(digits, sizeof digits, "%3d.%02d", hundredths / 100, hundredths % 100);
     return MakeText<6>(digits);
 }
 

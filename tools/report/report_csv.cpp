@@ -3,10 +3,12 @@
 #include "report/report_csv.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "text/printable_text.h"
 #include "common/csv_writing.h"
 #include "common/text_columns.h"
+#include "formats/journal_line.h"
 #include "report/report_text.h"
 #include "text/spreadsheet_guard.h"
 
@@ -27,8 +29,7 @@ ReportCell OptionalCell(bool has, double value, int decimals, const CsvStyle& st
 }
 
 const std::vector<std::string>& HeaderOf(ReportTable table) {
-    static const std::vector<std::string> runs = {"finished", "account", "student", "test",   "asked",  "right",
-                                                  "percent",  "rating",  "answers", "key",    "seconds"};
+    static const std::vector<std::string> runs(std::begin(JournalColumns), std::end(JournalColumns));
     static const std::vector<std::string> tests = {
         "test",        "runs",           "students",        "mean",           "median",         "lowest",
         "highest",     "standard deviation", "KR-20",       "seconds lower quartile", "seconds median",
