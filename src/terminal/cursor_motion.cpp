@@ -159,39 +159,31 @@ Move NoMove() {
     return none;
 }
 
-// The shortest move up or down within the column.
-Move VerticalMove(int fromRow, int row) {
+// The shortest move along one line, rows or columns: to the place, or by a count, or in steps.
+Move AxisMove(int from, int to, ParameterMoveName toPlace, ParameterMoveName back, ParameterMoveName forward,
+              StepMoveName stepBack, StepMoveName stepForward) {
     Move best = NoMove();
-    if (fromRow == row) {
+    if (from == to) {
         best.length = 0;
         return best;
     }
-    Consider(best, ToRow, row);
-    if (row < fromRow) {
-        Consider(best, Up, fromRow - row);
-        ConsiderSteps(best, StepUp, fromRow - row);
+    Consider(best, toPlace, to);
+    if (to < from) {
+        Consider(best, back, from - to);
+        ConsiderSteps(best, stepBack, from - to);
     } else {
-        Consider(best, Down, row - fromRow);
-        ConsiderSteps(best, StepDown, row - fromRow);
+        Consider(best, forward, to - from);
+        ConsiderSteps(best, stepForward, to - from);
     }
     return best;
 }
 
+// The shortest move up or down within the column.
+Move VerticalMove(int fromRow, int row) { return AxisMove(fromRow, row, ToRow, Up, Down, StepUp, StepDown); }
+
 // The shortest move left or right within the row.
 Move HorizontalMove(int fromColumn, int column) {
-    Move best = NoMove();
-    if (fromColumn == column) {
-        best.length = 0;
-        return best;
-    }
-    Consider(best, ToColumn, column);
-    if (column < fromColumn) {
-        Consider(best, Left, fromColumn - column);
-        ConsiderSteps(best, StepLeft, fromColumn - column);
-    } else {
-        Consider(best, Right, column - fromColumn);
-        ConsiderSteps(best, StepRight, column - fromColumn);
-    }
+    Move best = AxisMove(fromColumn, column, ToColumn, Left, Right, StepLeft, StepRight);
     // To the first column, and on from there.
     int returnLength = int(std::strlen(StepMoves[ToFirstColumn].bytes));
     if (fromColumn > 0 && returnLength > 0 && returnLength < best.length) {
