@@ -146,8 +146,8 @@ TeacherReply TeacherDesk::Handle(const Request& request, std::string_view rest, 
         if (!TeacherAccess::TokenMatches(*session, fields["csrf"]))
             return Message(http::status::forbidden, "Form out of date",
                            "This form does not belong to this session of the teacher's page: load the page again.");
-        if (path == "replace") return Replace(fields, *session);
-        if (path == "remove") return Remove(request, fields, *session);
+        if (path == "replace") return Replace(fields);
+        if (path == "remove") return Remove(fields);
         if (path == "end") return EndSession(fields);
         return Message(http::status::not_found, "Not here", "The teacher's page has no such form.");
     }();
@@ -267,7 +267,7 @@ TeacherReply TeacherDesk::Upload(const Request& request, const TeacherSession& s
                    {}, ConfirmForm(base_, "replace", session.csrfToken, {{"pending", pendingToken}}, "Replace " + name + ".TST"));
 }
 
-TeacherReply TeacherDesk::Replace(const FormFields& fields, const TeacherSession&) {
+TeacherReply TeacherDesk::Replace(const FormFields& fields) {
     auto found = fields.find("pending");
     auto pending = found == fields.end() ? pending_.end() : pending_.find(found->second);
     if (pending == pending_.end())
@@ -284,7 +284,7 @@ TeacherReply TeacherDesk::Replace(const FormFields& fields, const TeacherSession
     return Message(http::status::ok, upload.name + ".TST replaced", upload.name + ".TST is the new test now.");
 }
 
-TeacherReply TeacherDesk::Remove(const Request&, const FormFields& fields, const TeacherSession&) {
+TeacherReply TeacherDesk::Remove(const FormFields& fields) {
     auto typed = fields.find("name");
     std::string name, problem = TestNameProblem(typed == fields.end() ? "" : typed->second, name);
     if (!problem.empty()) return Message(http::status::bad_request, "Not a test name", problem);

@@ -41,8 +41,6 @@ public:
     // Something changed: a snapshot goes to every viewer shortly.
     void Changed();
 
-    std::size_t ViewerCount() const { return viewers_.size(); }
-
 private:
     void WatchJournal();
     void ReadNewJournalLines();
