@@ -1,6 +1,5 @@
 #include "teacher_live.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <boost/asio/write.hpp>
 #include <filesystem>
 
+#include "common/tool_files.h"
 #include "formats/journal_line.h"
 #include "posix/file_name_lookup.h"
 #include "text/utf8.h"
@@ -148,13 +148,10 @@ void TeacherLive::WatchJournal() {
 void TeacherLive::ReadNewJournalLines() {
     std::string path;
     if (FindFileIgnoringCase(journalPath_.c_str(), path) != 0) return;
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return;
     struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return;
-    }
+    std::string problem;  // a journal that cannot be read now is tried again at the next check
+    int fd = OpenRegularForReading(path, false, status, problem);
+    if (fd < 0) return;
     long long size = status.st_size;
     // A journal cut back or replaced is read again from where a tail read would begin.
     if (journalOffset_ > size) journalOffset_ = -1;
