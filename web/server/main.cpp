@@ -123,9 +123,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// Checks the class directory, the program and the page's files, and fills in the settings;
-// returns an error text, empty on success.
-std::string SettingsFromOptions(const Options& options, ServerSettings& settings) {
+// Checks the class directory, the program and the page's files, and fills in the settings and
+// the web root found; returns an error text, empty on success.
+std::string SettingsFromOptions(const Options& options, ServerSettings& settings, fs::path& webRoot) {
     std::error_code fsError;
     fs::path classPath = fs::canonical(options.classDirectory, fsError);
     if (fsError || !fs::is_directory(classPath))
@@ -144,7 +144,7 @@ std::string SettingsFromOptions(const Options& options, ServerSettings& settings
     settings.maxSessions = options.maxSessions;
     settings.perAddress = options.perAddress;
     settings.waitingPerAddress = options.waitingPerAddress;
-    fs::path webRoot = FindWebRoot(executable, options.webRootText);
+    webRoot = FindWebRoot(executable, options.webRootText);
     if (webRoot.empty()) return "cannot find the page's files; name their folder with --web-root";
     std::string loadError = LoadPageFiles(webRoot, settings.pageFiles);
     if (!loadError.empty()) return loadError;
@@ -176,11 +176,11 @@ std::string FitSessionsInOpenFileLimit(ServerSettings& settings) {
 // The teacher's page: its own key, its script and styles, and a private working directory for
 // the tool's files; returns an error text, empty on success.
 std::string TeacherSettingsFromOptions(const Options& options, const ServerSettings& settings,
-                                       TeacherSettings& teacher) {
+                                       const fs::path& webRoot, TeacherSettings& teacher) {
     teacher.key = NewTeacherKey(settings.classCode);
     if (teacher.key.empty()) return "cannot read the system's random source";
     teacher.honourForwardedProto = options.forwardedProto;
-    std::string loadError = LoadTeacherFiles(FindWebRoot(OwnExecutable(), options.webRootText), teacher.files);
+    std::string loadError = LoadTeacherFiles(webRoot, teacher.files);
     if (!loadError.empty()) return loadError;
     teacher.workDirectory = MakeWorkDirectory();
     if (teacher.workDirectory.empty()) return "cannot make a private working directory under TMPDIR";
@@ -250,9 +250,10 @@ int main(int argc, char** argv) {
     if (!ParseListenAddress(options.listenText, listen))
         return Fail("--listen takes ADDR:PORT, not \"" + options.listenText + "\"");
     ServerSettings settings;
-    std::string error = SettingsFromOptions(options, settings);
+    fs::path webRoot;
+    std::string error = SettingsFromOptions(options, settings, webRoot);
     TeacherSettings teacher;
-    if (error.empty()) error = TeacherSettingsFromOptions(options, settings, teacher);
+    if (error.empty()) error = TeacherSettingsFromOptions(options, settings, webRoot, teacher);
     if (error.empty()) error = FitSessionsInOpenFileLimit(settings);
     if (!error.empty()) {
         if (!teacher.workDirectory.empty()) fs::remove_all(teacher.workDirectory);

@@ -2,9 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "class_code.h"
 #include "origin_check.h"
 #include "teacher_log.h"
@@ -43,19 +40,11 @@ TeacherReply FileReply(const std::string& contentType, std::string body, const s
 }  // namespace
 
 std::string LoadTeacherFiles(const std::filesystem::path& webRoot, PageFiles& files) {
-    const std::pair<const char*, const char*> table[] = {
-        {"teacher.js", "text/javascript; charset=utf-8"},
-        {"teacher.css", "text/css; charset=utf-8"},
+    static constexpr PageFileEntry table[] = {
+        {"teacher.js", "teacher/teacher.js", "text/javascript; charset=utf-8"},
+        {"teacher.css", "teacher/teacher.css", "text/css; charset=utf-8"},
     };
-    for (const auto& [name, type] : table) {
-        std::filesystem::path path = webRoot / "teacher" / name;
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream body;
-        body << in.rdbuf();
-        if (!in) return "cannot read the page file " + path.string();
-        files[name] = PageFile{type, std::move(body).str()};
-    }
-    return {};
+    return LoadFileTable(webRoot, table, files);
 }
 
 TeacherDesk::TeacherDesk(ServerContext& server, TeacherSettings settings)
