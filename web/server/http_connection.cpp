@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "origin_check.h"
-#include "request_route.h"
 #include "teacher_desk.h"
 #include "teacher_log.h"
 #include "teacher_tests.h"
@@ -80,8 +79,8 @@ void HttpConnection::ReadRequest() {
         if (error == http::error::header_limit || error == http::error::buffer_overflow)
             return self->RefuseTooLarge(false);
         if (error) return self->Close();
-        Route route = RouteRequest(self->parser_->get().target(), self->server_.settings.classCode);
-        std::size_t limit = route.kind == RouteKind::Teacher ? MaxTeacherRequestBytes : MaxBodyBytes;
+        self->route_ = RouteRequest(self->parser_->get().target(), self->server_.settings.classCode);
+        std::size_t limit = self->route_.kind == RouteKind::Teacher ? MaxTeacherRequestBytes : MaxBodyBytes;
         auto length = self->parser_->content_length();
         if (length && *length > limit) return self->RefuseTooLarge(true);
         self->parser_->body_limit(limit);
@@ -132,15 +131,14 @@ void HttpConnection::RefuseTooLarge(bool bodyTooLarge) {
 }
 
 void HttpConnection::HandleRequest(Request request) {
-    Route route = RouteRequest(request.target(), server_.settings.classCode);
-    if (route.kind == RouteKind::WrongCode)
+    if (route_.kind == RouteKind::WrongCode)
         return SendText(request, http::status::forbidden, WrongCodePage, "text/html; charset=utf-8");
-    if (route.kind == RouteKind::NotFound) return SendText(request, http::status::not_found, "Not found.\n");
-    if (route.kind == RouteKind::Teacher) return AnswerTeacher(std::move(request), route.fileName);
+    if (route_.kind == RouteKind::NotFound) return SendText(request, http::status::not_found, "Not found.\n");
+    if (route_.kind == RouteKind::Teacher) return AnswerTeacher(std::move(request), route_.fileName);
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return SendText(request, http::status::method_not_allowed, "Only GET is served here.\n");
 
-    if (route.kind == RouteKind::AddSlash) {
+    if (route_.kind == RouteKind::AddSlash) {
         auto response = std::make_shared<Response>(http::status::moved_permanently, request.version());
         AddCommonHeaders(*response);
         response->set(http::field::location, "/" + server_.settings.classCode + "/");
@@ -148,7 +146,7 @@ void HttpConnection::HandleRequest(Request request) {
         response->prepare_payload();
         return Send(response);
     }
-    if (route.kind == RouteKind::Terminal) {
+    if (route_.kind == RouteKind::Terminal) {
         if (!beast::websocket::is_upgrade(request))
             return SendText(request, http::status::bad_request, "This address is the page's WebSocket.\n");
         if (!OriginMatchesHost(request[http::field::origin], request[http::field::host])) {
@@ -162,7 +160,7 @@ void HttpConnection::HandleRequest(Request request) {
         return;
     }
 
-    SendFile(request, server_.settings.pageFiles.find(route.fileName)->second);
+    SendFile(request, server_.settings.pageFiles.find(route_.fileName)->second);
 }
 
 void HttpConnection::AnswerTeacher(Request request, const std::string& rest) {

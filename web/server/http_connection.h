@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "request_route.h"
 #include "server_context.h"
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
@@ -44,6 +45,7 @@ private:
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    Route route_{RouteKind::NotFound, {}};  // of the request being read, sorted once its header came
     std::string address_;
     WaitingConnections::Ticket ticket_ = 0;
 };
