@@ -180,15 +180,7 @@ TeacherReply TeacherDesk::MainPage(const TeacherSession& session) {
     TeacherPageParts parts;
     parts.base = base_;
     parts.csrfToken = session.csrfToken;
-    auto now = std::chrono::steady_clock::now();
-    for (const auto& [number, weak] : server_.liveSessions) {
-        auto running = weak.lock();
-        if (!running) continue;
-        const SessionProgress& progress = running->Progress();
-        parts.sessions.push_back({number, running->Address(), progress.name, progress.test, progress.asked,
-                                  progress.count, progress.right,
-                                  static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(now - running->LastKey()).count())});
-    }
+    parts.sessions = live.SessionRows();
     parts.runs.assign(live.RecentRuns().begin(), live.RecentRuns().end());
     if (!ClassDirectoryThere()) {
         parts.testsError = "The class directory " + server_.settings.classDirectory +

@@ -222,21 +222,30 @@ void TeacherLive::Refresh() {
     });
 }
 
-std::string TeacherLive::SnapshotJson() const {
+std::vector<LiveSessionRow> TeacherLive::SessionRows() const {
     auto now = std::chrono::steady_clock::now();
-    std::string json = "{\"sessions\":[";
-    bool firstSession = true;
+    std::vector<LiveSessionRow> rows;
     for (const auto& [number, weak] : server_.liveSessions) {
         auto session = weak.lock();
         if (!session) continue;
         const SessionProgress& progress = session->Progress();
-        long idle = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(now - session->LastKey()).count());
+        rows.push_back({number, session->Address(), progress.name, progress.test, progress.asked, progress.count,
+                        progress.right,
+                        static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(now - session->LastKey()).count())});
+    }
+    return rows;
+}
+
+std::string TeacherLive::SnapshotJson() const {
+    std::string json = "{\"sessions\":[";
+    bool firstSession = true;
+    for (const LiveSessionRow& row : SessionRows()) {
         json += firstSession ? "" : ",";
         firstSession = false;
-        json += "{\"session\":" + std::to_string(number) + ",\"address\":" + JsonString(session->Address()) +
-                ",\"name\":" + JsonString(progress.name) + ",\"test\":" + JsonString(progress.test) +
-                ",\"asked\":" + std::to_string(progress.asked) + ",\"count\":" + std::to_string(progress.count) +
-                ",\"right\":" + std::to_string(progress.right) + ",\"idleSeconds\":" + std::to_string(idle) + "}";
+        json += "{\"session\":" + std::to_string(row.session) + ",\"address\":" + JsonString(row.address) +
+                ",\"name\":" + JsonString(row.name) + ",\"test\":" + JsonString(row.test) +
+                ",\"asked\":" + std::to_string(row.asked) + ",\"count\":" + std::to_string(row.count) +
+                ",\"right\":" + std::to_string(row.right) + ",\"idleSeconds\":" + std::to_string(row.idleSeconds) + "}";
     }
     json += "],\"runs\":[";
     bool firstRun = true;
