@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <boost/beast/core/string.hpp>
+
 #include "class_code.h"
 #include "origin_check.h"
 #include "teacher_log.h"
@@ -23,10 +25,15 @@ constexpr const char* TeacherContentPolicy =
 constexpr std::size_t MostPendingUploads = 8;
 constexpr std::chrono::minutes PendingLife{15};
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
+// A field of the form or the query; "" when it is not there.
+std::string FieldOf(const FormFields& fields, const char* name) {
+    auto found = fields.find(name);
+    return found == fields.end() ? std::string() : found->second;
+}
+
+// The results' filters, as the filter form names them.
+ResultFilters FiltersOf(const FormFields& query) {
+    return {FieldOf(query, "test"), FieldOf(query, "student"), FieldOf(query, "since"), FieldOf(query, "until")};
 }
 
 TeacherReply FileReply(const std::string& contentType, std::string body, const std::string& downloadName) {
@@ -167,7 +174,7 @@ TeacherReply TeacherDesk::Login(const Request& request, std::string_view key, co
     }
     std::string cookie = access_.NewSession();
     if (cookie.empty()) return Message(http::status::internal_server_error, "No session", "The system's random source cannot be read.");
-    bool secure = settings_.honourForwardedProto && LowerAscii(std::string(request["X-Forwarded-Proto"])) == "https";
+    bool secure = settings_.honourForwardedProto && boost::beast::iequals(request["X-Forwarded-Proto"], "https");
     reply.status = http::status::see_other;
     reply.headers.emplace_back("Set-Cookie", std::string(TeacherCookieName) + "=" + cookie + "; Path=" + base_ +
                                                  "; HttpOnly; SameSite=Strict" + (secure ? "; Secure" : ""));
@@ -313,12 +320,8 @@ TeacherReply TeacherDesk::Download(std::string_view what, const FormFields& quer
         return FileReply("text/csv; charset=utf-8", std::move(csv), name + ".csv");
     }
     if (what == "results.csv") {
-        auto field = [&](const char* name) {
-            auto found = query.find(name);
-            return found == query.end() ? std::string() : found->second;
-        };
-        std::string table = field("table");
-        file = ReportCsv(directory, {field("test"), field("student"), field("since"), field("until")}, table);
+        std::string table = FieldOf(query, "table");
+        file = ReportCsv(directory, FiltersOf(query), table);
         // Only a listed table's name reaches the file name.
         downloadName = file.made && !table.empty() ? "results-" + table + ".csv" : "results.csv";
     } else if (what == "scores.csv") {
@@ -338,11 +341,7 @@ TeacherReply TeacherDesk::Report(const FormFields& query) {
     if (!ClassDirectoryThere())
         return Message(http::status::service_unavailable, "The class directory is gone",
                        "The class directory " + server_.settings.classDirectory + " is not there any more.");
-    auto field = [&](const char* name) {
-        auto found = query.find(name);
-        return found == query.end() ? std::string() : found->second;
-    };
-    ResultFilters filters{field("test"), field("student"), field("since"), field("until")};
+    ResultFilters filters = FiltersOf(query);
     ResultFile page = ReportPage(server_.settings.classDirectory, settings_.workDirectory, filters);
     if (!page.made) return Message(http::status::not_found, "No report", page.problems);
     TeacherReply reply;
