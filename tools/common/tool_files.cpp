@@ -21,17 +21,12 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-namespace {
-
-// Flushes the directory, so that a rename or a new name survives a power cut.
 void SyncDirectory(const std::string& directory) {
-    int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
 }
-
-}  // namespace
 
 int OpenRegularForReading(const std::string& path, bool followLink, struct stat& status, std::string& problem) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
@@ -74,7 +69,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error,
+                         std::optional<mode_t> exactMode) {
     std::filesystem::path target(path);
     std::string directory = target.parent_path().string();
     // A hidden name beside the target. Built from a named string: `"." + a temporary` gives a
@@ -87,11 +83,17 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         error = std::strerror(errno);
         return false;
     }
-    // The owner keeps the write bit whatever the umask says: a file without it is read-only to
-    // the program (which only reads tests, but the teacher will want to replace it).
-    mode_t mask = umask(0);
-    umask(mask);
-    bool written = fchmod(fd, (0666 & ~mask) | 0600) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+    mode_t mode = 0;
+    if (exactMode) {
+        mode = *exactMode;
+    } else {
+        // The owner keeps the write bit whatever the umask says: a file without it is read-only
+        // to the program (which only reads tests, but the teacher will want to replace it).
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = (0666 & ~mask) | 0600;
+    }
+    bool written = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
     int failure = errno;
     if (close(fd) != 0 && written) {
         written = false;

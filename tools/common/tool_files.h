@@ -4,6 +4,7 @@
 // the program's own file lookup implies.
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 
 // Opens a file for reading without hanging on a FIFO and checks on the descriptor that it is a
@@ -25,9 +26,15 @@ bool WriteAll(int fd, const std::string& bytes);
 // Reads a regular file whole; false with a reason ("no such file", "it is a directory") otherwise.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 
-// Replaces or creates the file with exactly these bytes, owner read and write, or changes
-// nothing and leaves no temporary behind; false with a reason.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+// Replaces or creates the file with exactly these bytes, or changes nothing and leaves no
+// temporary behind; false with a reason. Without exactMode the file is 0666 less the umask, owner
+// read and write always; with it the file has that mode whatever the umask, and since the
+// temporary is made 0600 no one else ever sees it with a looser one.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error,
+                         std::optional<mode_t> exactMode = std::nullopt);
+
+// Flushes the directory, so that a rename or a new name survives a power cut.
+void SyncDirectory(const std::string& directory);
 
 // The name in the directory that equals `name` ignoring case but is spelt differently; "" if none.
 // The program looks names up ignoring case, so such a file would stand in for the one named.

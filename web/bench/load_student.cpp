@@ -12,7 +12,7 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using asio::ip::tcp;
 
-LoadStudent::LoadStudent(asio::io_context& io, std::string name) : io_(io), name_(std::move(name)) {
+LoadStudent::LoadStudent(std::string name) : name_(std::move(name)) {
     terminal_ = vterm_new(25, 80);
     vterm_set_utf8(terminal_, 1);
     screen_ = vterm_obtain_screen(terminal_);
@@ -120,7 +120,7 @@ std::string LoadStudent::ScreenText() {
 
 WebStudent::WebStudent(asio::io_context& io, std::string name, std::string from, unsigned short port,
                        std::string code)
-    : LoadStudent(io, std::move(name)), socket_(io), from_(std::move(from)), port_(port), code_(std::move(code)) {}
+    : LoadStudent(std::move(name)), socket_(io), from_(std::move(from)), port_(port), code_(std::move(code)) {}
 
 void WebStudent::Start() {
     auto self = std::static_pointer_cast<WebStudent>(shared_from_this());
@@ -170,7 +170,7 @@ void WebStudent::Write(std::shared_ptr<std::string> bytes, std::function<void(bo
 }
 
 PtyStudent::PtyStudent(asio::io_context& io, std::string name, std::string program, std::string classDirectory)
-    : LoadStudent(io, std::move(name)), pty_(io), program_(std::move(program)),
+    : LoadStudent(std::move(name)), pty_(io), program_(std::move(program)),
       classDirectory_(std::move(classDirectory)) {}
 
 void PtyStudent::Start() {

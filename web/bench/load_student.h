@@ -20,7 +20,7 @@ inline constexpr int LoadTestItems = 20;
 
 class LoadStudent : public std::enable_shared_from_this<LoadStudent> {
 public:
-    LoadStudent(boost::asio::io_context& io, std::string name);
+    explicit LoadStudent(std::string name);
     virtual ~LoadStudent();
 
     virtual void Start() = 0;
@@ -39,7 +39,6 @@ protected:
     void Fail(const std::string& why);
     bool AllStepsDone() const { return nextStep_ == steps_.size(); }
 
-    boost::asio::io_context& io_;
     std::string name_;
 
 private:

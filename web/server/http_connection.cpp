@@ -1,11 +1,8 @@
 #include "http_connection.h"
 
-#include <array>
 #include <boost/beast/websocket.hpp>
-#include <functional>
 
 #include "origin_check.h"
-#include "request_route.h"
 #include "teacher_desk.h"
 #include "teacher_log.h"
 #include "teacher_tests.h"
@@ -36,6 +33,18 @@ void AddCommonHeaders(http::fields& response) {
     response.set("Content-Security-Policy", ContentPolicy);
     response.set("X-Content-Type-Options", "nosniff");
     response.set("Referrer-Policy", "no-referrer");
+}
+
+// A plain answer with the server's headers, ready to be written.
+std::shared_ptr<http::response<http::string_body>> TextResponse(unsigned version, bool keepAlive, http::status status,
+                                                                const std::string& text, const char* contentType) {
+    auto response = std::make_shared<http::response<http::string_body>>(status, version);
+    AddCommonHeaders(*response);
+    response->set(http::field::content_type, contentType);
+    response->body() = text;
+    response->keep_alive(keepAlive);
+    response->prepare_payload();
+    return response;
 }
 
 std::string DescribeRemote(const beast::tcp_stream& stream) {
@@ -80,8 +89,8 @@ void HttpConnection::ReadRequest() {
         if (error == http::error::header_limit || error == http::error::buffer_overflow)
             return self->RefuseTooLarge(false);
         if (error) return self->Close();
-        Route route = RouteRequest(self->parser_->get().target(), self->server_.settings.classCode);
-        std::size_t limit = route.kind == RouteKind::Teacher ? MaxTeacherRequestBytes : MaxBodyBytes;
+        self->route_ = RouteRequest(self->parser_->get().target(), self->server_.settings.classCode);
+        std::size_t limit = self->route_.kind == RouteKind::Teacher ? MaxTeacherRequestBytes : MaxBodyBytes;
         auto length = self->parser_->content_length();
         if (length && *length > limit) return self->RefuseTooLarge(true);
         self->parser_->body_limit(limit);
@@ -105,42 +114,36 @@ void HttpConnection::ReadBody() {
 void HttpConnection::RefuseTooLarge(bool bodyTooLarge) {
     if (!bodyTooLarge)
         return SendBody(11, false, http::status::request_header_fields_too_large, "The request's header is too large.\n");
-    auto response = std::make_shared<Response>(http::status::payload_too_large, 11);
-    AddCommonHeaders(*response);
-    response->set(http::field::content_type, "text/plain; charset=utf-8");
-    response->body() = "The request's body is too large (a teacher's upload takes at most 1 MiB).\n";
-    response->keep_alive(false);
-    response->prepare_payload();
+    auto response = TextResponse(11, false, http::status::payload_too_large,
+                                 "The request's body is too large (a teacher's upload takes at most 1 MiB).\n",
+                                 "text/plain; charset=utf-8");
     stream_.expires_after(SendLimit);
     http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
         if (error) return;
         beast::error_code ignored;
         self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
-        auto drain = std::make_shared<std::array<char, 16 * 1024>>();
-        auto readMore = std::make_shared<std::function<void()>>();
-        *readMore = [self, drain, readMore] {
-            self->stream_.async_read_some(boost::asio::buffer(*drain), [self, drain, readMore](beast::error_code readError, std::size_t) {
-                if (readError) {
-                    *readMore = nullptr;  // lets go of the cycle
-                    return;
-                }
-                (*readMore)();
-            });
-        };
-        (*readMore)();
+        self->DrainRefused(std::make_shared<DrainBuffer>());
+    });
+}
+
+// Reads and drops until the client stops sending, closes, or the time is up; the buffer is made
+// only for a refused request, so a connection that is not refused does not carry it.
+void HttpConnection::DrainRefused(std::shared_ptr<DrainBuffer> drain) {
+    stream_.async_read_some(boost::asio::buffer(*drain), [self = shared_from_this(), drain](beast::error_code error,
+                                                                                            std::size_t) {
+        if (!error) self->DrainRefused(drain);
     });
 }
 
 void HttpConnection::HandleRequest(Request request) {
-    Route route = RouteRequest(request.target(), server_.settings.classCode);
-    if (route.kind == RouteKind::WrongCode)
+    if (route_.kind == RouteKind::WrongCode)
         return SendText(request, http::status::forbidden, WrongCodePage, "text/html; charset=utf-8");
-    if (route.kind == RouteKind::NotFound) return SendText(request, http::status::not_found, "Not found.\n");
-    if (route.kind == RouteKind::Teacher) return AnswerTeacher(std::move(request), route.fileName);
+    if (route_.kind == RouteKind::NotFound) return SendText(request, http::status::not_found, "Not found.\n");
+    if (route_.kind == RouteKind::Teacher) return AnswerTeacher(std::move(request), route_.fileName);
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return SendText(request, http::status::method_not_allowed, "Only GET is served here.\n");
 
-    if (route.kind == RouteKind::AddSlash) {
+    if (route_.kind == RouteKind::AddSlash) {
         auto response = std::make_shared<Response>(http::status::moved_permanently, request.version());
         AddCommonHeaders(*response);
         response->set(http::field::location, "/" + server_.settings.classCode + "/");
@@ -148,7 +151,7 @@ void HttpConnection::HandleRequest(Request request) {
         response->prepare_payload();
         return Send(response);
     }
-    if (route.kind == RouteKind::Terminal) {
+    if (route_.kind == RouteKind::Terminal) {
         if (!beast::websocket::is_upgrade(request))
             return SendText(request, http::status::bad_request, "This address is the page's WebSocket.\n");
         if (!OriginMatchesHost(request[http::field::origin], request[http::field::host])) {
@@ -162,7 +165,7 @@ void HttpConnection::HandleRequest(Request request) {
         return;
     }
 
-    SendFile(request, server_.settings.pageFiles.find(route.fileName)->second);
+    SendFile(request, server_.settings.pageFiles.find(route_.fileName)->second);
 }
 
 void HttpConnection::AnswerTeacher(Request request, const std::string& rest) {
@@ -207,13 +210,7 @@ void HttpConnection::SendText(const Request& request, http::status status, const
 
 void HttpConnection::SendBody(unsigned version, bool keepAlive, http::status status, const std::string& text,
                                const char* contentType) {
-    auto response = std::make_shared<Response>(status, version);
-    AddCommonHeaders(*response);
-    response->set(http::field::content_type, contentType);
-    response->body() = text;
-    response->keep_alive(keepAlive);
-    response->prepare_payload();
-    Send(response);
+    Send(TextResponse(version, keepAlive, status, text, contentType));
 }
 
 template <class Message>

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -30,18 +31,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What the server does unless the teacher says otherwise; the help names the same.
+constexpr const char* DefaultListen = "127.0.0.1:8080";
+constexpr int DefaultMaxSessions = 40;
+// Connections not yet sessions from one address, at most: more than a browser opens for the page
+// at once, a small share of the pool.
+constexpr int DefaultWaitingPerAddress = 32;
+constexpr double DefaultIdleMinutes = 30;
+constexpr double DefaultHandshakeSeconds = 5;
+
 // What the teacher gave on the command line, before any of it is checked against the system.
 struct Options {
-    std::string classDirectory, listenText = "127.0.0.1:8080", programPath, webRootText, teacherKeyFile;
-    int maxSessions = 40, perAddress = 0, waitingPerAddress = DefaultWaitingPerAddress;
-    double idleMinutes = 30, handshakeSeconds = 5;
+    std::string classDirectory, listenText = DefaultListen, programPath, webRootText, teacherKeyFile;
+    int maxSessions = DefaultMaxSessions, perAddress = 0, waitingPerAddress = DefaultWaitingPerAddress;
+    double idleMinutes = DefaultIdleMinutes, handshakeSeconds = DefaultHandshakeSeconds;
     bool forwardedProto = false;
 };
 
+// A number as the help writes it: the shortest text that reads back as the same number ("0.01",
+// "1440"), where printf's would give 0.010000 or 1440.000000.
+std::string NumberText(double number) {
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, number);
+    return std::string(text, written.ptr);
+}
+
 // A range of numbers whose refusal gives its ends as the help writes them (CLI11's own writes
 // 0.010000 to 1440.000000).
-CLI::Validator RangeOf(const char* lowestText, const char* highestText, double lowest, double highest) {
-    std::string ends = std::string(lowestText) + " to " + highestText;
+CLI::Validator RangeOf(double lowest, double highest) {
+    std::string ends = NumberText(lowest) + " to " + NumberText(highest);
     return CLI::Validator(
         [=](std::string& value) -> std::string {
             double number = 0;
@@ -75,12 +93,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
         ->required()
         ->option_text("DIRECTORY");
     app.add_option("--listen", options.listenText,
-                   "ADDR:PORT to listen on (default 127.0.0.1:8080; 0.0.0.0:PORT for the whole network, "
-                   "port 0 for any free port)")
+                   std::string("ADDR:PORT to listen on (default ") + DefaultListen +
+                       "; 0.0.0.0:PORT for the whole network, port 0 for any free port)")
         ->option_text("ADDR:PORT");
     app.add_option("--max-sessions", options.maxSessions,
-                   "At most this many sessions at once (default 40; fewer when the open-file limit cannot "
-                   "hold them, which the server then says)")
+                   "At most this many sessions at once (default " + std::to_string(DefaultMaxSessions) +
+                       "; fewer when the open-file limit cannot hold them, which the server then says)")
         ->check(CLI::Range(1, 10000))
         ->option_text("N");
     app.add_option("--per-address", options.perAddress,
@@ -90,16 +108,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
         ->option_text("N");
     app.add_option("--waiting-per-address", options.waitingPerAddress,
                    "At most this many connections that are not yet sessions from one address; past it the "
-                   "longest-waiting of them is closed (default 32; 0 for no cap)")
+                   "longest-waiting of them is closed (default " + std::to_string(DefaultWaitingPerAddress) +
+                       "; 0 for no cap)")
         ->check(CLI::Range(0, 100000))
         ->option_text("N");
     app.add_option("--idle-minutes", options.idleMinutes,
-                   "End a session after this many minutes without a key (default 30)")
-        ->check(RangeOf("0.01", "1440", 0.01, 24.0 * 60))
+                   "End a session after this many minutes without a key (default " +
+                       NumberText(DefaultIdleMinutes) + ")")
+        ->check(RangeOf(0.01, 24.0 * 60))
         ->option_text("MINUTES");
     app.add_option("--handshake-seconds", options.handshakeSeconds,
-                   "A connection must send its whole request within this many seconds (default 5)")
-        ->check(RangeOf("0.1", "300", 0.1, 300.0))
+                   "A connection must send its whole request within this many seconds (default " +
+                       NumberText(DefaultHandshakeSeconds) + ")")
+        ->check(RangeOf(0.1, 300.0))
         ->option_text("SECONDS");
     app.add_option("--program", options.programPath, "The program to run (default: quillora beside this server)")
         ->option_text("FILE");
@@ -123,9 +144,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// Checks the class directory, the program and the page's files, and fills in the settings;
-// returns an error text, empty on success.
-std::string SettingsFromOptions(const Options& options, ServerSettings& settings) {
+// Checks the class directory, the program and the page's files, and fills in the settings and
+// the web root found; returns an error text, empty on success.
+std::string SettingsFromOptions(const Options& options, ServerSettings& settings, fs::path& webRoot) {
     std::error_code fsError;
     fs::path classPath = fs::canonical(options.classDirectory, fsError);
     if (fsError || !fs::is_directory(classPath))
@@ -144,7 +165,7 @@ std::string SettingsFromOptions(const Options& options, ServerSettings& settings
     settings.maxSessions = options.maxSessions;
     settings.perAddress = options.perAddress;
     settings.waitingPerAddress = options.waitingPerAddress;
-    fs::path webRoot = FindWebRoot(executable, options.webRootText);
+    webRoot = FindWebRoot(executable, options.webRootText);
     if (webRoot.empty()) return "cannot find the page's files; name their folder with --web-root";
     std::string loadError = LoadPageFiles(webRoot, settings.pageFiles);
     if (!loadError.empty()) return loadError;
@@ -176,11 +197,11 @@ std::string FitSessionsInOpenFileLimit(ServerSettings& settings) {
 // The teacher's page: its own key, its script and styles, and a private working directory for
 // the tool's files; returns an error text, empty on success.
 std::string TeacherSettingsFromOptions(const Options& options, const ServerSettings& settings,
-                                       TeacherSettings& teacher) {
+                                       const fs::path& webRoot, TeacherSettings& teacher) {
     teacher.key = NewTeacherKey(settings.classCode);
     if (teacher.key.empty()) return "cannot read the system's random source";
     teacher.honourForwardedProto = options.forwardedProto;
-    std::string loadError = LoadTeacherFiles(FindWebRoot(OwnExecutable(), options.webRootText), teacher.files);
+    std::string loadError = LoadTeacherFiles(webRoot, teacher.files);
     if (!loadError.empty()) return loadError;
     teacher.workDirectory = MakeWorkDirectory();
     if (teacher.workDirectory.empty()) return "cannot make a private working directory under TMPDIR";
@@ -250,9 +271,10 @@ int main(int argc, char** argv) {
     if (!ParseListenAddress(options.listenText, listen))
         return Fail("--listen takes ADDR:PORT, not \"" + options.listenText + "\"");
     ServerSettings settings;
-    std::string error = SettingsFromOptions(options, settings);
+    fs::path webRoot;
+    std::string error = SettingsFromOptions(options, settings, webRoot);
     TeacherSettings teacher;
-    if (error.empty()) error = TeacherSettingsFromOptions(options, settings, teacher);
+    if (error.empty()) error = TeacherSettingsFromOptions(options, settings, webRoot, teacher);
     if (error.empty()) error = FitSessionsInOpenFileLimit(settings);
     if (!error.empty()) {
         if (!teacher.workDirectory.empty()) fs::remove_all(teacher.workDirectory);

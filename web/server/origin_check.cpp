@@ -1,15 +1,10 @@
 #include "origin_check.h"
 
-#include <cctype>
 #include <string>
 
-namespace {
+#include "server_text.h"
 
-std::string Lowered(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lowered;
-}
+namespace {
 
 // "host" and "host:80" are the same place for http, and "host:443" for https.
 std::string WithoutDefaultPort(std::string authority, std::string_view scheme) {
@@ -25,9 +20,9 @@ std::string WithoutDefaultPort(std::string authority, std::string_view scheme) {
 bool OriginMatchesHost(std::string_view origin, std::string_view host) {
     std::size_t schemeEnd = origin.find("://");
     if (schemeEnd == std::string_view::npos || host.empty()) return false;
-    std::string scheme = Lowered(origin.substr(0, schemeEnd));
+    std::string scheme = LowerAscii(origin.substr(0, schemeEnd));
     if (scheme != "http" && scheme != "https") return false;
     std::string_view authority = origin.substr(schemeEnd + 3);
     if (authority.empty() || authority.find_first_of("/?#@ ") != std::string_view::npos) return false;
-    return WithoutDefaultPort(Lowered(authority), scheme) == WithoutDefaultPort(Lowered(host), scheme);
+    return WithoutDefaultPort(LowerAscii(authority), scheme) == WithoutDefaultPort(LowerAscii(host), scheme);
 }

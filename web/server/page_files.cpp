@@ -5,12 +5,7 @@
 
 namespace {
 
-struct PageFileEntry {
-    std::string_view name;      // as requested under /CODE/
-    std::string_view diskName;  // in the web root, or an absolute path
-    std::string_view contentType;
-};
-
+// The students' page, under /CODE/.
 constexpr PageFileEntry PageFileTable[] = {
     {"", "index.html", "text/html; charset=utf-8"},
     {"page.js", "page.js", "text/javascript; charset=utf-8"},
@@ -42,8 +37,8 @@ std::filesystem::path FindWebRoot(const std::filesystem::path& executable, const
     return {};
 }
 
-std::string LoadPageFiles(const std::filesystem::path& root, PageFiles& files) {
-    for (const PageFileEntry& entry : PageFileTable) {
+std::string LoadFileTable(const std::filesystem::path& root, std::span<const PageFileEntry> table, PageFiles& files) {
+    for (const PageFileEntry& entry : table) {
         std::filesystem::path path = root / entry.diskName;
         std::ifstream in(path, std::ios::binary);
         std::ostringstream body;
@@ -52,4 +47,8 @@ std::string LoadPageFiles(const std::filesystem::path& root, PageFiles& files) {
         files[std::string(entry.name)] = PageFile{std::string(entry.contentType), std::move(body).str()};
     }
     return {};
+}
+
+std::string LoadPageFiles(const std::filesystem::path& root, PageFiles& files) {
+    return LoadFileTable(root, PageFileTable, files);
 }

@@ -17,19 +17,16 @@
 class TeacherDesk;
 class TtySession;
 
-// Connections not yet sessions from one address, at most, unless the teacher says otherwise:
-// more than a browser opens for the page at once, a small share of the pool.
-inline constexpr int DefaultWaitingPerAddress = 32;
-
+// All of it is filled in from the command line, its defaults included.
 struct ServerSettings {
     std::string classDirectory;  // absolute; the program's working directory
     std::string program;         // absolute path of the one program the server runs
     std::string classCode;
-    std::chrono::milliseconds idleLimit{30 * 60 * 1000};
-    std::chrono::milliseconds handshakeLimit{5 * 1000};
-    int maxSessions = 40;
-    int perAddress = 0;
-    int waitingPerAddress = DefaultWaitingPerAddress;
+    std::chrono::milliseconds idleLimit{};
+    std::chrono::milliseconds handshakeLimit{};
+    int maxSessions = 0;
+    int perAddress = 0;         // 0: no limit
+    int waitingPerAddress = 0;  // 0: no cap
     PageFiles pageFiles;
 };
 

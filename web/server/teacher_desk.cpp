@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
+#include <boost/beast/core/string.hpp>
 
 #include "class_code.h"
 #include "origin_check.h"
@@ -26,10 +25,15 @@ constexpr const char* TeacherContentPolicy =
 constexpr std::size_t MostPendingUploads = 8;
 constexpr std::chrono::minutes PendingLife{15};
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
+// A field of the form or the query; "" when it is not there.
+std::string FieldOf(const FormFields& fields, const char* name) {
+    auto found = fields.find(name);
+    return found == fields.end() ? std::string() : found->second;
+}
+
+// The results' filters, as the filter form names them.
+ResultFilters FiltersOf(const FormFields& query) {
+    return {FieldOf(query, "test"), FieldOf(query, "student"), FieldOf(query, "since"), FieldOf(query, "until")};
 }
 
 TeacherReply FileReply(const std::string& contentType, std::string body, const std::string& downloadName) {
@@ -43,19 +47,11 @@ TeacherReply FileReply(const std::string& contentType, std::string body, const s
 }  // namespace
 
 std::string LoadTeacherFiles(const std::filesystem::path& webRoot, PageFiles& files) {
-    const std::pair<const char*, const char*> table[] = {
-        {"teacher.js", "text/javascript; charset=utf-8"},
-        {"teacher.css", "text/css; charset=utf-8"},
+    static constexpr PageFileEntry table[] = {
+        {"teacher.js", "teacher/teacher.js", "text/javascript; charset=utf-8"},
+        {"teacher.css", "teacher/teacher.css", "text/css; charset=utf-8"},
     };
-    for (const auto& [name, type] : table) {
-        std::filesystem::path path = webRoot / "teacher" / name;
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream body;
-        body << in.rdbuf();
-        if (!in) return "cannot read the page file " + path.string();
-        files[name] = PageFile{type, std::move(body).str()};
-    }
-    return {};
+    return LoadFileTable(webRoot, table, files);
 }
 
 TeacherDesk::TeacherDesk(ServerContext& server, TeacherSettings settings)
@@ -146,8 +142,8 @@ TeacherReply TeacherDesk::Handle(const Request& request, std::string_view rest, 
         if (!TeacherAccess::TokenMatches(*session, fields["csrf"]))
             return Message(http::status::forbidden, "Form out of date",
                            "This form does not belong to this session of the teacher's page: load the page again.");
-        if (path == "replace") return Replace(fields, *session);
-        if (path == "remove") return Remove(request, fields, *session);
+        if (path == "replace") return Replace(fields);
+        if (path == "remove") return Remove(fields);
         if (path == "end") return EndSession(fields);
         return Message(http::status::not_found, "Not here", "The teacher's page has no such form.");
     }();
@@ -178,7 +174,7 @@ TeacherReply TeacherDesk::Login(const Request& request, std::string_view key, co
     }
     std::string cookie = access_.NewSession();
     if (cookie.empty()) return Message(http::status::internal_server_error, "No session", "The system's random source cannot be read.");
-    bool secure = settings_.honourForwardedProto && LowerAscii(std::string(request["X-Forwarded-Proto"])) == "https";
+    bool secure = settings_.honourForwardedProto && boost::beast::iequals(request["X-Forwarded-Proto"], "https");
     reply.status = http::status::see_other;
     reply.headers.emplace_back("Set-Cookie", std::string(TeacherCookieName) + "=" + cookie + "; Path=" + base_ +
                                                  "; HttpOnly; SameSite=Strict" + (secure ? "; Secure" : ""));
@@ -191,15 +187,7 @@ TeacherReply TeacherDesk::MainPage(const TeacherSession& session) {
     TeacherPageParts parts;
     parts.base = base_;
     parts.csrfToken = session.csrfToken;
-    auto now = std::chrono::steady_clock::now();
-    for (const auto& [number, weak] : server_.liveSessions) {
-        auto running = weak.lock();
-        if (!running) continue;
-        const SessionProgress& progress = running->Progress();
-        parts.sessions.push_back({number, running->Address(), progress.name, progress.test, progress.asked,
-                                  progress.count, progress.right,
-                                  static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(now - running->LastKey()).count())});
-    }
+    parts.sessions = live.SessionRows();
     parts.runs.assign(live.RecentRuns().begin(), live.RecentRuns().end());
     if (!ClassDirectoryThere()) {
         parts.testsError = "The class directory " + server_.settings.classDirectory +
@@ -267,7 +255,7 @@ TeacherReply TeacherDesk::Upload(const Request& request, const TeacherSession& s
                    {}, ConfirmForm(base_, "replace", session.csrfToken, {{"pending", pendingToken}}, "Replace " + name + ".TST"));
 }
 
-TeacherReply TeacherDesk::Replace(const FormFields& fields, const TeacherSession&) {
+TeacherReply TeacherDesk::Replace(const FormFields& fields) {
     auto found = fields.find("pending");
     auto pending = found == fields.end() ? pending_.end() : pending_.find(found->second);
     if (pending == pending_.end())
@@ -284,7 +272,7 @@ TeacherReply TeacherDesk::Replace(const FormFields& fields, const TeacherSession
     return Message(http::status::ok, upload.name + ".TST replaced", upload.name + ".TST is the new test now.");
 }
 
-TeacherReply TeacherDesk::Remove(const Request&, const FormFields& fields, const TeacherSession&) {
+TeacherReply TeacherDesk::Remove(const FormFields& fields) {
     auto typed = fields.find("name");
     std::string name, problem = TestNameProblem(typed == fields.end() ? "" : typed->second, name);
     if (!problem.empty()) return Message(http::status::bad_request, "Not a test name", problem);
@@ -332,12 +320,8 @@ TeacherReply TeacherDesk::Download(std::string_view what, const FormFields& quer
         return FileReply("text/csv; charset=utf-8", std::move(csv), name + ".csv");
     }
     if (what == "results.csv") {
-        auto field = [&](const char* name) {
-            auto found = query.find(name);
-            return found == query.end() ? std::string() : found->second;
-        };
-        std::string table = field("table");
-        file = ReportCsv(directory, {field("test"), field("student"), field("since"), field("until")}, table);
+        std::string table = FieldOf(query, "table");
+        file = ReportCsv(directory, FiltersOf(query), table);
         // Only a listed table's name reaches the file name.
         downloadName = file.made && !table.empty() ? "results-" + table + ".csv" : "results.csv";
     } else if (what == "scores.csv") {
@@ -357,11 +341,7 @@ TeacherReply TeacherDesk::Report(const FormFields& query) {
     if (!ClassDirectoryThere())
         return Message(http::status::service_unavailable, "The class directory is gone",
                        "The class directory " + server_.settings.classDirectory + " is not there any more.");
-    auto field = [&](const char* name) {
-        auto found = query.find(name);
-        return found == query.end() ? std::string() : found->second;
-    };
-    ResultFilters filters{field("test"), field("student"), field("since"), field("until")};
+    ResultFilters filters = FiltersOf(query);
     ResultFile page = ReportPage(server_.settings.classDirectory, settings_.workDirectory, filters);
     if (!page.made) return Message(http::status::not_found, "No report", page.problems);
     TeacherReply reply;

@@ -49,8 +49,8 @@ private:
     TeacherReply Login(const Request& request, std::string_view key, const std::string& address);
     TeacherReply MainPage(const TeacherSession& session);
     TeacherReply Upload(const Request& request, const TeacherSession& session);
-    TeacherReply Replace(const FormFields& fields, const TeacherSession& session);
-    TeacherReply Remove(const Request& request, const FormFields& fields, const TeacherSession& session);
+    TeacherReply Replace(const FormFields& fields);
+    TeacherReply Remove(const FormFields& fields);
     TeacherReply EndSession(const FormFields& fields);
     TeacherReply Download(std::string_view what, const FormFields& query);
     TeacherReply Report(const FormFields& query);

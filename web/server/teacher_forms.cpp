@@ -1,6 +1,9 @@
 #include "teacher_forms.h"
 
+#include <boost/beast/core/string.hpp>
 #include <cctype>
+
+#include "server_text.h"
 
 namespace {
 
@@ -27,15 +30,9 @@ std::string Unescaped(std::string_view text) {
     return plain;
 }
 
-std::string Lowered(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lowered;
-}
-
 // The value of a parameter such as boundary= or name= in a header value; quotes taken off.
 std::string ParameterOf(std::string_view header, std::string_view parameter) {
-    std::string lowered = Lowered(header);
+    std::string lowered = LowerAscii(header);
     std::size_t at = 0;
     while ((at = lowered.find(parameter, at)) != std::string::npos) {
         bool startsWord = at == 0 || lowered[at - 1] == ';' || lowered[at - 1] == ' ' || lowered[at - 1] == '\t';
@@ -82,7 +79,7 @@ std::string_view QueryOf(std::string_view target) {
 
 bool ParseMultipart(std::string_view contentType, std::string_view body, std::vector<FormPart>& parts) {
     parts.clear();
-    if (Lowered(contentType.substr(0, contentType.find(';'))) != "multipart/form-data") return false;
+    if (!boost::beast::iequals(contentType.substr(0, contentType.find(';')), "multipart/form-data")) return false;
     std::string boundary = ParameterOf(contentType, "boundary");
     if (boundary.empty() || boundary.size() > 200) return false;
     std::string delimiter = "--" + boundary;
@@ -100,7 +97,7 @@ bool ParseMultipart(std::string_view contentType, std::string_view body, std::ve
         while (!headers.empty()) {
             std::size_t lineEnd = headers.find("\r\n");
             std::string_view line = headers.substr(0, lineEnd);
-            if (Lowered(line.substr(0, 20)) == "content-disposition:") {
+            if (boost::beast::iequals(line.substr(0, 20), "content-disposition:")) {
                 part.name = ParameterOf(line, "name");
                 part.fileName = ParameterOf(line, "filename");
             }

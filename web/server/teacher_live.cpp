@@ -1,6 +1,5 @@
 #include "teacher_live.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <boost/asio/write.hpp>
 #include <filesystem>
 
+#include "common/tool_files.h"
 #include "formats/journal_line.h"
 #include "posix/file_name_lookup.h"
 #include "text/utf8.h"
@@ -148,13 +148,10 @@ void TeacherLive::WatchJournal() {
 void TeacherLive::ReadNewJournalLines() {
     std::string path;
     if (FindFileIgnoringCase(journalPath_.c_str(), path) != 0) return;
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return;
     struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return;
-    }
+    std::string problem;  // a journal that cannot be read now is tried again at the next check
+    int fd = OpenRegularForReading(path, false, status, problem);
+    if (fd < 0) return;
     long long size = status.st_size;
     // A journal cut back or replaced is read again from where a tail read would begin.
     if (journalOffset_ > size) journalOffset_ = -1;
@@ -225,21 +222,30 @@ void TeacherLive::Refresh() {
     });
 }
 
-std::string TeacherLive::SnapshotJson() const {
+std::vector<LiveSessionRow> TeacherLive::SessionRows() const {
     auto now = std::chrono::steady_clock::now();
-    std::string json = "{\"sessions\":[";
-    bool firstSession = true;
+    std::vector<LiveSessionRow> rows;
     for (const auto& [number, weak] : server_.liveSessions) {
         auto session = weak.lock();
         if (!session) continue;
         const SessionProgress& progress = session->Progress();
-        long idle = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(now - session->LastKey()).count());
+        rows.push_back({number, session->Address(), progress.name, progress.test, progress.asked, progress.count,
+                        progress.right,
+                        static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(now - session->LastKey()).count())});
+    }
+    return rows;
+}
+
+std::string TeacherLive::SnapshotJson() const {
+    std::string json = "{\"sessions\":[";
+    bool firstSession = true;
+    for (const LiveSessionRow& row : SessionRows()) {
         json += firstSession ? "" : ",";
         firstSession = false;
-        json += "{\"session\":" + std::to_string(number) + ",\"address\":" + JsonString(session->Address()) +
-                ",\"name\":" + JsonString(progress.name) + ",\"test\":" + JsonString(progress.test) +
-                ",\"asked\":" + std::to_string(progress.asked) + ",\"count\":" + std::to_string(progress.count) +
-                ",\"right\":" + std::to_string(progress.right) + ",\"idleSeconds\":" + std::to_string(idle) + "}";
+        json += "{\"session\":" + std::to_string(row.session) + ",\"address\":" + JsonString(row.address) +
+                ",\"name\":" + JsonString(row.name) + ",\"test\":" + JsonString(row.test) +
+                ",\"asked\":" + std::to_string(row.asked) + ",\"count\":" + std::to_string(row.count) +
+                ",\"right\":" + std::to_string(row.right) + ",\"idleSeconds\":" + std::to_string(row.idleSeconds) + "}";
     }
     json += "],\"runs\":[";
     bool firstRun = true;

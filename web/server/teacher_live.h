@@ -19,6 +19,14 @@ struct FinishedRun {
     int asked = 0, right = 0;
 };
 
+// A session running now, as the teacher's page shows it.
+struct LiveSessionRow {
+    unsigned long session = 0;
+    std::string address, name, test;
+    int asked = 0, count = 0, right = 0;
+    long idleSeconds = 0;
+};
+
 class LiveViewer;
 
 class TeacherLive {
@@ -33,6 +41,9 @@ public:
     // Takes over the connection of an authorised request for the event stream.
     void AddViewer(boost::beast::tcp_stream&& stream);
 
+    // The sessions running now, by session number, with the seconds since their last key.
+    std::vector<LiveSessionRow> SessionRows() const;
+
     // The sessions and the finished runs as one JSON object.
     std::string SnapshotJson() const;
 
@@ -40,8 +51,6 @@ public:
 
     // Something changed: a snapshot goes to every viewer shortly.
     void Changed();
-
-    std::size_t ViewerCount() const { return viewers_.size(); }
 
 private:
     void WatchJournal();

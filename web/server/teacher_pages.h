@@ -9,13 +9,6 @@
 #include "teacher_results.h"
 #include "teacher_tests.h"
 
-struct LiveSessionRow {
-    unsigned long session = 0;
-    std::string address, name, test;
-    int asked = 0, count = 0, right = 0;
-    long idleSeconds = 0;
-};
-
 struct TeacherPageParts {
     std::string base;       // "/CODE/teacher/"
     std::string csrfToken;

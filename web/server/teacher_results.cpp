@@ -8,6 +8,7 @@
 #include "posix/file_name_lookup.h"
 #include "report/journal_reading.h"
 #include "report/report_output.h"
+#include "server_text.h"
 #include "teacher_tests.h"
 
 namespace fs = std::filesystem;
@@ -41,9 +42,7 @@ bool OptionsFor(const std::string& classDirectory, const ResultFilters& filters,
 
 // Paths of the class directory shown as the teacher knows them: names only.
 std::string WithoutDirectory(std::string text, const std::string& classDirectory) {
-    std::string prefix = (fs::path(classDirectory) / "").string();
-    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
-        text.erase(at, prefix.size());
+    ReplaceAll(text, (fs::path(classDirectory) / "").string(), "");
     return text;
 }
 

@@ -18,6 +18,8 @@
 #include "posix/file_name_lookup.h"
 #include "records/test_names.h"
 #include "records/test_records.h"
+#include "report/report_figures.h"
+#include "server_text.h"
 
 namespace fs = std::filesystem;
 
@@ -32,13 +34,7 @@ bool IsDeviceName(const std::string& name) {
            name[3] >= '1' && name[3] <= '9';
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-bool EndsWithTst(const std::string& name) { return name.size() > 4 && Upper(name.substr(name.size() - 4)) == ".TST"; }
+bool EndsWithTst(const std::string& name) { return name.size() > 4 && UpperAscii(name.substr(name.size() - 4)) == ".TST"; }
 
 // Lines of text, the empty ones dropped.
 std::vector<std::string> LinesOf(const std::string& text) {
@@ -49,19 +45,6 @@ std::vector<std::string> LinesOf(const std::string& text) {
     return lines;
 }
 
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-    if (what.empty()) return;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
-void SyncDirectory(const std::string& directory) {
-    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
 }  // namespace
 
 std::string TestNameProblem(const std::string& typed, std::string& name) {
@@ -69,12 +52,10 @@ std::string TestNameProblem(const std::string& typed, std::string& name) {
     if (EndsWithTst(stem)) stem.resize(stem.size() - 4);
     if (stem.empty()) return "Give the test a name: 1 to 8 letters and digits.";
     if (stem.size() > 8) return "A test name has at most 8 letters and digits; the program's Open prompt takes no more.";
-    for (char c : stem) {
-        bool letterOrDigit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!letterOrDigit)
-            return "A test name has only letters A to Z and digits, as the program's Open prompt takes them.";
-    }
-    stem = Upper(stem);
+    // 1 to 8 characters here, so only a character that is not a letter or a digit fails it.
+    if (!IsProgramTestName(stem + ".TST"))
+        return "A test name has only letters A to Z and digits, as the program's Open prompt takes them.";
+    stem = UpperAscii(stem);
     if (IsDeviceName(stem)) return stem + " is the name of a device on DOS and Windows; choose another.";
     name = stem;
     return {};

@@ -129,7 +129,6 @@ void TtySession::ReadFromProgram() {
         self->progressFilter_.Take(self->fromProgram_.data(), count, self->toBrowser_, reports);
         if (!reports.empty()) {
             self->progress_ = std::move(reports.back());
-            self->progressKnown_ = true;
             self->server_.SessionsChanged();
         }
         // drained, so the program never blocks; a read that held only a report sends nothing

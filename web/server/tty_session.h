@@ -28,10 +28,8 @@ public:
     void HangUp(const std::string& reason);
 
     // What the teacher's page shows of it.
-    unsigned long Number() const { return number_; }
     const std::string& Address() const { return address_; }
     const SessionProgress& Progress() const { return progress_; }
-    bool ProgressKnown() const { return progressKnown_; }
     std::chrono::steady_clock::time_point LastKey() const { return lastKey_; }
 
 private:
@@ -56,7 +54,6 @@ private:
     std::string toBrowser_;  // the program's bytes without its progress reports
     ProgressFilter progressFilter_;
     SessionProgress progress_;
-    bool progressKnown_ = false;
     std::chrono::steady_clock::time_point lastKey_ = std::chrono::steady_clock::now();
     pid_t pid_ = -1;
     bool holdsPlace_ = false;
