@@ -21,9 +21,6 @@ ReportCell DateCell(std::int64_t day) { return {DateOfDay(day), false}; }
 
 ReportCell DigitCell(char digit) { return {std::string(1, digit), true}; }
 
-// The answers or the key after the apostrophe that keeps them text, as the journal has them.
-ReportCell DigitsCell(const std::string& digits) { return {"'" + digits, false}; }
-
 ReportCell OptionalCell(bool has, double value, int decimals, const CsvStyle& style) {
     return has ? NumberCell(value, decimals, style) : ReportCell{"", false};
 }
@@ -69,7 +66,7 @@ public:
         if (table_ != ReportTable::Runs) return;
         WriteHeader();
         if (!dated) {
-            out_ << RunRow(run, dated);
+            out_ << UndatedRunRow(run);
             return;
         }
         // A row a run, a million of them in a long journal: built in one reused string.
@@ -129,14 +126,10 @@ private:
         headerWritten_ = true;
     }
 
-    std::string RunRow(const JournalRun& run, bool dated) const {
-        if (!dated)
-            return ReportCsvRow({TextCell(""), TextCell(""), TextCell(run.student), TextCell(run.test), TextCell(""),
-                                 TextCell(""), NumberCell(run.percent, 2, style_), TextCell(run.rating)},
-                                style_);
-        return ReportCsvRow({TextCell(run.finished), TextCell(run.account), TextCell(run.student), TextCell(run.test),
-                             CountCell(run.asked), CountCell(run.right), NumberCell(run.percent, 2, style_),
-                             TextCell(run.rating), DigitsCell(run.answers), DigitsCell(run.key), CountCell(run.seconds)},
+    // A run of the score log, which holds only its student, test, percentage and rating.
+    std::string UndatedRunRow(const JournalRun& run) const {
+        return ReportCsvRow({TextCell(""), TextCell(""), TextCell(run.student), TextCell(run.test), TextCell(""),
+                             TextCell(""), NumberCell(run.percent, 2, style_), TextCell(run.rating)},
                             style_);
     }
 
