@@ -52,12 +52,6 @@ const std::vector<std::string>& HeaderOf(ReportTable table) {
     return weeks;
 }
 
-std::string Flags(const ItemRow& row) {
-    std::string flags;
-    for (const std::string& flag : row.figures.flags) flags += (flags.empty() ? "" : "; ") + flag;
-    return flags;
-}
-
 class CsvReportWriter : public ReportWriter {
 public:
     CsvReportWriter(ReportTable table, const CsvStyle& style, std::ostream& out) : table_(table), style_(style), out_(out) {}
@@ -173,7 +167,7 @@ private:
                                            OptionalCell(f.hasUpperLower, f.upperLower, 3, style_),
                                            OptionalCell(f.hasPointBiserial, f.pointBiserial, 3, style_)});
                 for (std::int64_t chosen : f.chosen) cells.push_back(CountCell(chosen));
-                cells.push_back(TextCell(Flags(row)));
+                cells.push_back(TextCell(JoinedFlags(f.flags)));
                 out_ << ReportCsvRow(cells, style_);
             }
     }

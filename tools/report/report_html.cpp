@@ -48,8 +48,6 @@ std::string Head(std::initializer_list<const char*> names) {
     return row + "</tr></thead>";
 }
 
-std::string Signed(double value) { return (value > 0 ? "+" : "") + Fixed(value, 2); }
-
 std::string Times(const TestFigures& test, int quartile) {
     return test.hasTimes ? Duration(std::llround(test.secondsQuartiles[quartile])) : "—";
 }
@@ -91,8 +89,7 @@ void ItemTable(const std::vector<ItemRow>& rows, std::ostream& out) {
         << "<tbody>\n";
     for (const ItemRow& row : rows) {
         const ItemFigures& f = row.figures;
-        std::string flags;
-        for (const std::string& flag : f.flags) flags += (flags.empty() ? "" : "; ") + flag;
+        std::string flags = JoinedFlags(f.flags);
         if (row.fileKey != '?' && row.fileKey != f.key)
             flags = std::string("key ") + f.key + " in these runs, the file now has " +
                     (row.fileKey == '-' ? std::string("no such item") : std::string(1, row.fileKey)) +
@@ -160,7 +157,7 @@ void StudentSection(const Report& report, const StudentFigures& student, std::os
         << "<tbody>\n";
     for (const JournalRun& run : student.newest) {
         out << "<tr>"
-            << Cell(report.dated ? run.finished.substr(0, 10) + " " + run.finished.substr(11, 5) : std::to_string(run.line))
+            << Cell(report.dated ? FinishedMinute(run.finished) : std::to_string(run.line))
             << Cell(run.test, "text") << Cell(run.percentText) << Cell(run.rating, "text");
         if (report.dated) out << Cell(std::to_string(run.right) + "/" + std::to_string(run.asked)) << Cell(Duration(run.seconds));
         out << "</tr>\n";

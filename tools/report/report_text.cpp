@@ -27,14 +27,22 @@ std::string Duration(std::int64_t seconds) {
     return text;
 }
 
-namespace {
-
 std::string Signed(double value) {
     // Appended to a named string: a literal + a temporary gives a false -Wrestrict under GCC 12 at -O3.
     std::string text = value > 0 ? "+" : "";
     text += Fixed(value, 2);
     return text;
 }
+
+std::string FinishedMinute(const std::string& finished) { return finished.substr(0, 10) + " " + finished.substr(11, 5); }
+
+std::string JoinedFlags(const std::vector<std::string>& flags) {
+    std::string joined;
+    for (const std::string& flag : flags) joined += (joined.empty() ? "" : "; ") + flag;
+    return joined;
+}
+
+namespace {
 
 void WriteTests(const Report& report, std::ostream& out) {
     out << "Per test\n"
@@ -95,8 +103,7 @@ void WriteStudents(const Report& report, std::ostream& out) {
             out << "\n";
         }
         for (const JournalRun& run : student.newest) {
-            std::string when = report.dated ? run.finished.substr(0, 10) + " " + run.finished.substr(11, 5)
-                                            : "record " + std::to_string(run.line);
+            std::string when = report.dated ? FinishedMinute(run.finished) : "record " + std::to_string(run.line);
             std::string line = "  " + Padded(when, 16, false) + "  " + Padded(run.test, 8, false) +
                                Padded(run.percentText, 7, true) + "  " + Padded(run.rating, 19, false);
             if (report.dated)
