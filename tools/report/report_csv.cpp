@@ -97,10 +97,9 @@ public:
         out_.write(row_.data(), std::streamsize(row_.size()));
     }
 
-    int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) override {
-        (void)out;
+    int Finish(const Report& report, const ReportSource& source, std::ostream& err) override {
         WriteHeader();
-        if (!source.dated) err << Printable(source.text, true) << "\n";
+        if (!report.dated) err << Printable(source.text, true) << "\n";
         switch (table_) {
         case ReportTable::Runs: break;
         case ReportTable::Tests: Tests(report); break;

@@ -170,9 +170,9 @@ void StudentSection(const Report& report, const StudentFigures& student, std::os
 
 class HtmlReportWriter : public ReportWriter {
 public:
-    explicit HtmlReportWriter(const std::string& path) : path_(path) {}
+    HtmlReportWriter(const std::string& path, std::ostream& out) : path_(path), out_(out) {}
 
-    int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) override {
+    int Finish(const Report& report, const ReportSource& source, std::ostream& err) override {
         std::ostringstream page;
         WriteReportHtml(report, source, page);
         std::string error;
@@ -180,7 +180,7 @@ public:
             err << Printable(path_) << ": cannot write it: " << error << "\n";
             return 1;
         }
-        out << Printable(path_) << ": the report, " << report.tests.size()
+        out_ << Printable(path_) << ": the report, " << report.tests.size()
             << (report.tests.size() == 1 ? " test, " : " tests, ") << report.students.size()
             << (report.students.size() == 1 ? " student" : " students") << "\n";
         return 0;
@@ -190,6 +190,7 @@ public:
 
 private:
     std::string path_;
+    std::ostream& out_;
 };
 
 }  // namespace
@@ -232,6 +233,6 @@ void WriteReportHtml(const Report& report, const ReportSource& source, std::ostr
     out << "</body>\n</html>\n";
 }
 
-std::unique_ptr<ReportWriter> MakeHtmlReportWriter(const std::string& path) {
-    return std::make_unique<HtmlReportWriter>(path);
+std::unique_ptr<ReportWriter> MakeHtmlReportWriter(const std::string& path, std::ostream& out) {
+    return std::make_unique<HtmlReportWriter>(path, out);
 }

@@ -187,22 +187,27 @@ namespace {
 
 class TextReportWriter : public ReportWriter {
 public:
-    int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) override {
+    explicit TextReportWriter(std::ostream& out) : out_(out) {}
+
+    int Finish(const Report& report, const ReportSource& source, std::ostream& err) override {
         (void)err;
-        out << Printable(source.text, true) << "\n";
+        out_ << Printable(source.text, true) << "\n";
         if (source.problemCount > 0)
-            out << source.problemCount << (source.problemCount == 1 ? " line" : " lines")
-                << " left out of the figures (listed on standard error).\n";
-        out << "\n";
+            out_ << source.problemCount << (source.problemCount == 1 ? " line" : " lines")
+                 << " left out of the figures (listed on standard error).\n";
+        out_ << "\n";
         // Names and tests come from the journal, which anyone who can append to it can forge:
         // on the teacher's terminal its texts are texts, never controls.
         std::ostringstream text;
         WriteReportText(report, text);
-        out << Printable(text.str(), true);
+        out_ << Printable(text.str(), true);
         return 0;
     }
+
+private:
+    std::ostream& out_;
 };
 
 }  // namespace
 
-std::unique_ptr<ReportWriter> MakeTextReportWriter() { return std::make_unique<TextReportWriter>(); }
+std::unique_ptr<ReportWriter> MakeTextReportWriter(std::ostream& out) { return std::make_unique<TextReportWriter>(out); }
