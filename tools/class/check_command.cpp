@@ -213,24 +213,22 @@ bool CheckShared(CheckFindings& report, const fs::path& directory, const char* n
 }
 
 // Reads the journal as a stream: its first line, its line count and its last byte.
+// A read that fails ends the count where it is, as the end of the file would.
 void ReadJournal(int fd, std::string& firstLine, long& lines, char& last) {
-    char buffer[65536];
     bool inFirst = true;
     lines = 0;
     last = '\n';
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        for (ssize_t i = 0; i < n; ++i) {
+    std::string error;
+    ReadInPieces(fd, [&](const char* piece, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
             if (inFirst) {
-                if (buffer[i] == '\n') inFirst = false;
-                else if (firstLine.size() < 200) firstLine += buffer[i];
+                if (piece[i] == '\n') inFirst = false;
+                else if (firstLine.size() < 200) firstLine += piece[i];
             }
-            if (buffer[i] == '\n') ++lines;
+            if (piece[i] == '\n') ++lines;
         }
-        last = buffer[n - 1];
-    }
+        last = piece[size - 1];
+    }, error);
 }
 
 }  // namespace
