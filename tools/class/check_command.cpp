@@ -58,9 +58,9 @@ bool EndsWithTst(const std::string& name) {
 bool OwnedByTheDirectorysOwner(CheckFindings& report, const std::string& path, const struct stat& status,
                                uid_t directoryOwner) {
     if (status.st_uid == directoryOwner || status.st_uid == 0) return true;
-    report.Finding(path, "belongs to " + AccountName(status.st_uid) + ", not to " + AccountName(directoryOwner) +
-                             ", who owns the directory, so " + AccountName(status.st_uid) +
-                             " can remove or replace it: chown " + AccountName(directoryOwner) + " " + path);
+    std::string owner = AccountName(status.st_uid), directorysOwner = AccountName(directoryOwner);
+    report.Finding(path, "belongs to " + owner + ", not to " + directorysOwner + ", who owns the directory, so " +
+                             owner + " can remove or replace it: chown " + directorysOwner + " " + path);
     return false;
 }
 
@@ -179,13 +179,14 @@ bool CheckShared(CheckFindings& report, const fs::path& directory, const char* n
         return false;
     }
     bool modeFine = true;
+    std::string groupName = GroupName(group);
     if ((status.st_mode & S_IWUSR) == 0) {
         report.Finding(path, "has no owner write bit, so the program takes it as read-only: chmod 664 " + path);
         modeFine = false;
     }
     if (status.st_gid != group) {
         report.Finding(path, "belongs to the group " + GroupName(status.st_gid) + ", not the directory's group " +
-                                 GroupName(group) + ": chgrp " + GroupName(group) + " " + path);
+                                 groupName + ": chgrp " + groupName + " " + path);
         modeFine = false;
     }
     if ((status.st_mode & 0060) != 0060) {
@@ -197,7 +198,7 @@ bool CheckShared(CheckFindings& report, const fs::path& directory, const char* n
     if (modeFine && geteuid() == 0) {
         int failure = TryAsGroup(path, group, status.st_uid);
         if (failure != 0) {
-            report.Finding(path, "an account of the group " + GroupName(group) + " cannot open it for writing (" +
+            report.Finding(path, "an account of the group " + groupName + " cannot open it for writing (" +
                                      (failure == 250 ? std::string("could not become one") : std::strerror(failure)) +
                                      "): check the directories above it (chmod g+rx)");
             modeFine = false;
@@ -205,7 +206,7 @@ bool CheckShared(CheckFindings& report, const fs::path& directory, const char* n
     }
     if (modeFine) {
         std::string members = GroupMembers(group);
-        report.out << Printable(path) << ": appendable by the group " << GroupName(group)
+        report.out << Printable(path) << ": appendable by the group " << groupName
                    << (members.empty() ? "" : " (" + members + ")")
                    << "; accounts outside it get \"File access denied\" at the end of a test\n";
     }
@@ -244,13 +245,14 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
     }
     CheckFindings report{out};
     gid_t group = dirStatus.st_gid;
+    std::string groupName = GroupName(group);
     if ((dirStatus.st_mode & 0050) != 0050)
-        report.Finding(directory.string(), "students of the group " + GroupName(group) +
+        report.Finding(directory.string(), "students of the group " + groupName +
                                                " cannot list it: chmod 3775 " + directory.string());
     // A directory that others may write to, without the sticky bit: any of them may rename or
     // remove the teacher's files and put their own in their place.
     if ((dirStatus.st_mode & 0022) != 0 && (dirStatus.st_mode & S_ISVTX) == 0)
-        report.Finding(directory.string(), "has no sticky bit, so any student of the group " + GroupName(group) +
+        report.Finding(directory.string(), "has no sticky bit, so any student of the group " + groupName +
                                                " can rename or remove the tests, the score log and the journal "
                                                "and put files of their own in their place: chmod +t " +
                                                directory.string());
