@@ -260,10 +260,10 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
     // The class's code page first: the tests are read in it.
     int codePage = 437;
     std::string problem, path;
-    if (!ReadClassCodePage(directory.string(), codePage, problem)) {
+    if (!ReadClassCodePage(directory.string(), codePage, path, problem)) {
         out << problem << "\n";
         ++report.findings;
-    } else if (FindFileIgnoringCase((directory / CodePageFileName).c_str(), path) == 0) {
+    } else if (!path.empty()) {
         struct stat status {};
         // A student's program that cannot read the file does not start at all.
         if (stat(path.c_str(), &status) == 0 && (status.st_mode & 0044) == 0 && status.st_uid != 0)
