@@ -69,7 +69,7 @@ bool OwnedByTheDirectorysOwner(CheckFindings& report, const std::string& path, c
 bool ForeignTextFinding(CheckFindings& report, const std::string& path, const TestItem& item, long record) {
     const CountedString<QuestionRoom>& question = item.Question;
     std::string found = FirstForeignText(question.text, question.length);
-    for (int j = 0; j < 4 && found.empty(); ++j) found = FirstForeignText(item.Choices[j].text, item.Choices[j].length);
+    for (int j = 0; j < ChoiceCount && found.empty(); ++j) found = FirstForeignText(item.Choices[j].text, item.Choices[j].length);
     if (found.empty()) return false;
     std::string page = CodePageLabel(ToolCodePage().number);
     report.Finding(path, "record " + std::to_string(record) + " holds " + found + " in " + page +
