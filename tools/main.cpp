@@ -16,8 +16,9 @@
 #include "commands.h"
 #include "import/spreadsheet_text.h"
 #include "text/printable_text.h"
+#include "formats/journal_line.h"
+#include "formats/journal_reader.h"
 #include "formats/score_record.h"
-#include "report/journal_reading.h"
 #include "text/code_page.h"
 
 // The help's words for the files and a test's columns; a change there must change them too.

@@ -1,5 +1,4 @@
 // host.h's account name, local timestamp and steady clock, from the C library.
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,18 +6,13 @@
 #include <ctime>
 
 #include "platform/host.h"
+#include "posix/account_name.h"
 
 void GetAccountName(char* name, int room) {
     if (room <= 0) return;
     uid_t user = getuid();
-    // getpwuid_r with a buffer of our own: nothing shared with other callers of getpwuid.
-    char buffer[4096];
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr && found->pw_name[0] != 0) {
-        std::snprintf(name, size_t(room), "%s", found->pw_name);
-        return;
-    }
+    // An account without a name, or with an empty one, goes by its number.
+    if (GetAccountNameOf(user, name, room) && name[0] != 0) return;
     std::snprintf(name, size_t(room), "%lu", static_cast<unsigned long>(user));
 }
 

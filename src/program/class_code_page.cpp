@@ -5,17 +5,10 @@
 #include "platform/host.h"
 #include "text/class_code_page.h"
 
-namespace {
-
-// More than any number and its line end; a longer file is not a code page file.
-constexpr int FileRoom = 32;
-
-}  // namespace
-
 bool LoadClassCodePage() {
-    char text[FileRoom];
+    char text[CodePageFileRoom];
     int length = 0;
-    int code = ReadSmallTextFile(CodePageFileName, text, FileRoom, length);
+    int code = ReadSmallTextFile(CodePageFileName, text, CodePageFileRoom, length);
     if (code == 2) return true;
     if (code != 0) {
         std::fprintf(stderr, "quillora: %s: the class's code page file cannot be read (%s); "
@@ -24,12 +17,13 @@ bool LoadClassCodePage() {
         return false;
     }
     int number = 0;
-    if (!ParseCodePageText(text, length, number)) {
+    CodePageFileText named = ClassifyCodePageFile(text, size_t(length), number);
+    if (named == CodePageFileText::NoNumber) {
         std::fprintf(stderr, "quillora: %s holds no code page number; it must hold one of %s\n", CodePageFileName,
                      ListedCodePageText);
         return false;
     }
-    if (FindCodePage(number) == nullptr) {
+    if (named == CodePageFileText::NotListed) {
         std::fprintf(stderr, "quillora: %s names code page %d, which is not one of %s\n", CodePageFileName, number,
                      ListedCodePageText);
         return false;

@@ -64,6 +64,12 @@ bool ParseCodePageText(const char* text, int length, int& number) {
     return true;
 }
 
+CodePageFileText ClassifyCodePageFile(const char* text, size_t length, int& number) {
+    if (length > size_t(CodePageFileRoom) || !ParseCodePageText(text, int(length), number))
+        return CodePageFileText::NoNumber;
+    return FindCodePage(number) != nullptr ? CodePageFileText::Listed : CodePageFileText::NotListed;
+}
+
 bool BuildCodePageTable(int number, CodePageTable& table) {
     table.number = 0;
     const CodePageName* page = FindCodePage(number);

@@ -3,6 +3,7 @@
 // 437, each turned into a table of 256 characters from the C library's iconv when it is needed.
 // Codes 0-31 and 127, which iconv gives as controls, keep in every page the glyphs the screen
 // has always drawn for them (☺☻♥…⌂). The file that names a class's page, and how it is read.
+#include <cstddef>
 #include <cstdint>
 
 // The file of a class directory that holds its code page's number; without it the page is 437.
@@ -40,6 +41,14 @@ constexpr const char* ListedCodePageText = "437, 737, 775, 850, 852, 855, 857, 8
 // The number a code page file holds: digits, with blanks and one line end around them. False
 // when the text is anything else (empty, a word, a sign, more than one number).
 bool ParseCodePageText(const char* text, int length, int& number);
+
+// More than any number and its line end: a longer file is not a code page file.
+constexpr int CodePageFileRoom = 32;
+
+// What a code page file's text names: a listed page, no number (a text of more than
+// CodePageFileRoom bytes holds none), or a number that is not listed. Sets number to the one found.
+enum class CodePageFileText { Listed, NoNumber, NotListed };
+CodePageFileText ClassifyCodePageFile(const char* text, size_t length, int& number);
 
 enum class LetterScript : uint8_t { None, Latin, Greek, Cyrillic, Other };
 

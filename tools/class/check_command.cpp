@@ -58,9 +58,9 @@ bool EndsWithTst(const std::string& name) {
 bool OwnedByTheDirectorysOwner(CheckFindings& report, const std::string& path, const struct stat& status,
                                uid_t directoryOwner) {
     if (status.st_uid == directoryOwner || status.st_uid == 0) return true;
-    report.Finding(path, "belongs to " + AccountName(status.st_uid) + ", not to " + AccountName(directoryOwner) +
-                             ", who owns the directory, so " + AccountName(status.st_uid) +
-                             " can remove or replace it: chown " + AccountName(directoryOwner) + " " + path);
+    std::string owner = AccountName(status.st_uid), directorysOwner = AccountName(directoryOwner);
+    report.Finding(path, "belongs to " + owner + ", not to " + directorysOwner + ", who owns the directory, so " +
+                             owner + " can remove or replace it: chown " + directorysOwner + " " + path);
     return false;
 }
 
@@ -69,7 +69,7 @@ bool OwnedByTheDirectorysOwner(CheckFindings& report, const std::string& path, c
 bool ForeignTextFinding(CheckFindings& report, const std::string& path, const TestItem& item, long record) {
     const CountedString<QuestionRoom>& question = item.Question;
     std::string found = FirstForeignText(question.text, question.length);
-    for (int j = 0; j < 4 && found.empty(); ++j) found = FirstForeignText(item.Choices[j].text, item.Choices[j].length);
+    for (int j = 0; j < ChoiceCount && found.empty(); ++j) found = FirstForeignText(item.Choices[j].text, item.Choices[j].length);
     if (found.empty()) return false;
     std::string page = CodePageLabel(ToolCodePage().number);
     report.Finding(path, "record " + std::to_string(record) + " holds " + found + " in " + page +
@@ -179,13 +179,14 @@ bool CheckShared(CheckFindings& report, const fs::path& directory, const char* n
         return false;
     }
     bool modeFine = true;
+    std::string groupName = GroupName(group);
     if ((status.st_mode & S_IWUSR) == 0) {
         report.Finding(path, "has no owner write bit, so the program takes it as read-only: chmod 664 " + path);
         modeFine = false;
     }
     if (status.st_gid != group) {
         report.Finding(path, "belongs to the group " + GroupName(status.st_gid) + ", not the directory's group " +
-                                 GroupName(group) + ": chgrp " + GroupName(group) + " " + path);
+                                 groupName + ": chgrp " + groupName + " " + path);
         modeFine = false;
     }
     if ((status.st_mode & 0060) != 0060) {
@@ -197,7 +198,7 @@ bool CheckShared(CheckFindings& report, const fs::path& directory, const char* n
     if (modeFine && geteuid() == 0) {
         int failure = TryAsGroup(path, group, status.st_uid);
         if (failure != 0) {
-            report.Finding(path, "an account of the group " + GroupName(group) + " cannot open it for writing (" +
+            report.Finding(path, "an account of the group " + groupName + " cannot open it for writing (" +
                                      (failure == 250 ? std::string("could not become one") : std::strerror(failure)) +
                                      "): check the directories above it (chmod g+rx)");
             modeFine = false;
@@ -205,7 +206,7 @@ bool CheckShared(CheckFindings& report, const fs::path& directory, const char* n
     }
     if (modeFine) {
         std::string members = GroupMembers(group);
-        report.out << Printable(path) << ": appendable by the group " << GroupName(group)
+        report.out << Printable(path) << ": appendable by the group " << groupName
                    << (members.empty() ? "" : " (" + members + ")")
                    << "; accounts outside it get \"File access denied\" at the end of a test\n";
     }
@@ -213,24 +214,22 @@ bool CheckShared(CheckFindings& report, const fs::path& directory, const char* n
 }
 
 // Reads the journal as a stream: its first line, its line count and its last byte.
+// A read that fails ends the count where it is, as the end of the file would.
 void ReadJournal(int fd, std::string& firstLine, long& lines, char& last) {
-    char buffer[65536];
     bool inFirst = true;
     lines = 0;
     last = '\n';
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        for (ssize_t i = 0; i < n; ++i) {
+    std::string error;
+    ReadInPieces(fd, [&](const char* piece, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
             if (inFirst) {
-                if (buffer[i] == '\n') inFirst = false;
-                else if (firstLine.size() < 200) firstLine += buffer[i];
+                if (piece[i] == '\n') inFirst = false;
+                else if (firstLine.size() < 200) firstLine += piece[i];
             }
-            if (buffer[i] == '\n') ++lines;
+            if (piece[i] == '\n') ++lines;
         }
-        last = buffer[n - 1];
-    }
+        last = piece[size - 1];
+    }, error);
 }
 
 }  // namespace
@@ -246,13 +245,14 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
     }
     CheckFindings report{out};
     gid_t group = dirStatus.st_gid;
+    std::string groupName = GroupName(group);
     if ((dirStatus.st_mode & 0050) != 0050)
-        report.Finding(directory.string(), "students of the group " + GroupName(group) +
+        report.Finding(directory.string(), "students of the group " + groupName +
                                                " cannot list it: chmod 3775 " + directory.string());
     // A directory that others may write to, without the sticky bit: any of them may rename or
     // remove the teacher's files and put their own in their place.
     if ((dirStatus.st_mode & 0022) != 0 && (dirStatus.st_mode & S_ISVTX) == 0)
-        report.Finding(directory.string(), "has no sticky bit, so any student of the group " + GroupName(group) +
+        report.Finding(directory.string(), "has no sticky bit, so any student of the group " + groupName +
                                                " can rename or remove the tests, the score log and the journal "
                                                "and put files of their own in their place: chmod +t " +
                                                directory.string());
@@ -260,10 +260,10 @@ int CheckClass(const std::string& directoryName, std::ostream& out, std::ostream
     // The class's code page first: the tests are read in it.
     int codePage = 437;
     std::string problem, path;
-    if (!ReadClassCodePage(directory.string(), codePage, problem)) {
+    if (!ReadClassCodePage(directory.string(), codePage, path, problem)) {
         out << problem << "\n";
         ++report.findings;
-    } else if (FindFileIgnoringCase((directory / CodePageFileName).c_str(), path) == 0) {
+    } else if (!path.empty()) {
         struct stat status {};
         // A student's program that cannot read the file does not start at all.
         if (stat(path.c_str(), &status) == 0 && (status.st_mode & 0044) == 0 && status.st_uid != 0)

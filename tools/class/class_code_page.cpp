@@ -13,9 +13,6 @@
 
 namespace {
 
-// More than a number and its line end: a longer file is not a code page file.
-constexpr size_t FileRoom = 32;
-
 std::string FilePath(const std::string& directory, const std::string& name) {
     return (std::filesystem::path(directory.empty() ? "." : directory) / name).string();
 }
@@ -27,25 +24,28 @@ std::string CodePageLabel(int number) {
     return "code page " + std::to_string(number) + (page != nullptr ? std::string(" (") + page->languages + ")" : "");
 }
 
-bool ReadClassCodePage(const std::string& directory, int& number, std::string& problem) {
+bool ReadClassCodePage(const std::string& directory, int& number, std::string& path, std::string& problem) {
     number = 437;
     // The program's own look-up: the name itself, else another spelling. A directory that is
     // missing or cannot be listed has no page of its own: the command that reads it says what
     // is wrong with it.
-    std::string path;
-    if (FindFileIgnoringCase(FilePath(directory, CodePageFileName).c_str(), path) != 0) return true;
+    if (FindFileIgnoringCase(FilePath(directory, CodePageFileName).c_str(), path) != 0) {
+        path.clear();
+        return true;
+    }
     std::string bytes, error;
     if (!ReadWholeFile(path, bytes, error)) {
         problem = Printable(path) + ": cannot read it: " + error;
         return false;
     }
     int named = 0;
-    if (bytes.size() > FileRoom || !ParseCodePageText(bytes.data(), int(bytes.size()), named)) {
+    CodePageFileText text = ClassifyCodePageFile(bytes.data(), bytes.size(), named);
+    if (text == CodePageFileText::NoNumber) {
         problem = Printable(path) + ": holds no code page number, so the program will not start here; "
                   "set one with \"quillora-tool codepage DIR N\", N one of " + ListedCodePageText;
         return false;
     }
-    if (FindCodePage(named) == nullptr) {
+    if (text == CodePageFileText::NotListed) {
         problem = Printable(path) + ": names code page " + std::to_string(named) +
                   ", which is not one of " + ListedCodePageText + ", so the program will not start here";
         return false;
@@ -71,8 +71,8 @@ bool WriteClassCodePage(const std::string& directory, int number, std::string& e
 
 bool SelectCodePage(int named, const std::string& directory, std::ostream& err) {
     int number = named;
-    std::string problem;
-    if (named == 0 && !ReadClassCodePage(directory, number, problem)) {
+    std::string path, problem;
+    if (named == 0 && !ReadClassCodePage(directory, number, path, problem)) {
         err << problem << " (for this command alone, --codepage N names the page)\n";
         return false;
     }

@@ -6,8 +6,8 @@
 
 // The class directory's page ("" for the current one): 437 when it has no code page file (found
 // ignoring case, as the program finds it); false with the problem when the file cannot be read,
-// holds no number or names a page that is not listed.
-bool ReadClassCodePage(const std::string& directory, int& number, std::string& problem);
+// holds no number or names a page that is not listed. Sets path to the file found, "" for none.
+bool ReadClassCodePage(const std::string& directory, int& number, std::string& path, std::string& problem);
 
 // Writes the directory's code page file whole, readable by all (0644); false with the reason.
 bool WriteClassCodePage(const std::string& directory, int number, std::string& error);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +9,7 @@
 #include <filesystem>
 
 #include "common/tool_files.h"
-
+#include "posix/account_name.h"
 
 int CreateSharedFile(const std::string& path, const std::string& bytes, gid_t group) {
     // O_EXCL with O_CREAT already refuses a link in the file's place; O_NOFOLLOW says so too.
@@ -37,28 +36,35 @@ gid_t DirectoryGroup(const std::string& directory) {
     return status.st_gid;
 }
 
+namespace {
+
+// The group's entry, read into the caller's buffer; nullptr when there is none or it does not fit.
+const struct group* LookUpGroup(gid_t group, struct group& entry, char* buffer, size_t room) {
+    struct group* found = nullptr;
+    return getgrgid_r(group, &entry, buffer, room, &found) == 0 ? found : nullptr;
+}
+
+}  // namespace
+
 std::string GroupName(gid_t group) {
     char buffer[4096];
     struct group entry {};
-    struct group* found = nullptr;
-    if (getgrgid_r(group, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->gr_name;
+    if (const struct group* found = LookUpGroup(group, entry, buffer, sizeof buffer)) return found->gr_name;
     return std::to_string(group);
 }
 
 std::string AccountName(uid_t account) {
-    char buffer[4096];
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (getpwuid_r(account, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->pw_name;
+    char name[4096];  // room for any name the look-up's own buffer of 4096 bytes holds
+    if (GetAccountNameOf(account, name, sizeof name)) return name;
     return std::to_string(account);
 }
 
 std::string GroupMembers(gid_t group) {
-    char buffer[16384];
+    char buffer[16384];  // a group's entry holds its members' names too
     struct group entry {};
-    struct group* found = nullptr;
     std::string members;
-    if (getgrgid_r(group, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return members;
+    const struct group* found = LookUpGroup(group, entry, buffer, sizeof buffer);
+    if (found == nullptr) return members;
     for (char** member = found->gr_mem; *member != nullptr; ++member) members += (members.empty() ? "" : ", ") + std::string(*member);
     return members;
 }

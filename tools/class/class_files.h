@@ -1,12 +1,12 @@
 #pragma once
 // The shared files of a class directory: the score log and the journal, made group-writable in
 // the directory's group so that every student account of the class can append to them. The
-// journal's name and header line are the reader's (journal_reading.h).
+// journal's name and header line are the journal's format's (formats/journal_line.h).
 #include <sys/types.h>
 
 #include <string>
 
-#include "report/journal_reading.h"
+#include "formats/journal_line.h"
 
 constexpr mode_t SharedFileMode = 0664;   // owner and group read and write, others read
 // Setgid, so that new files take the directory's group, and sticky, so that only a file's owner

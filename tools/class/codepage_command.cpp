@@ -16,8 +16,8 @@ int ShowOrSetCodePage(const std::string& directory, int number, std::ostream& ou
     }
     if (number == 0) {
         int current = 437;
-        std::string problem;
-        if (!ReadClassCodePage(directory, current, problem)) {
+        std::string path, problem;
+        if (!ReadClassCodePage(directory, current, path, problem)) {
             err << problem << "\n";
             return 1;
         }

@@ -24,11 +24,10 @@ constexpr KeyedText<char32_t> Suggestions[] = {
 // used most for a language before the others that also hold its letters.
 constexpr int SuggestionOrder[] = {850, 852, 866, 737, 857, 1125, 775, 855, 869, 860, 861, 863, 865, 437};
 
-CodePageTable ToolPage;  // set by UseToolCodePage; 437 until then
-bool ToolPageBuilt = false;
+CodePageTable ToolPage;  // set by UseToolCodePage; 437 until then (number 0: not built yet)
 
 const CodePageTable& Page() {
-    if (!ToolPageBuilt) ToolPageBuilt = BuildCodePageTable(437, ToolPage);
+    if (ToolPage.number == 0) BuildCodePageTable(437, ToolPage);
     return ToolPage;
 }
 
@@ -65,7 +64,6 @@ bool UseToolCodePage(int number) {
     CodePageTable page;
     if (!BuildCodePageTable(number, page)) return false;
     ToolPage = page;
-    ToolPageBuilt = true;
     return true;
 }
 

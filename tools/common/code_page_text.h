@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/counted_string.h"
 #include "text/code_page.h"
 
 // Makes the listed page the one every conversion below uses; false, keeping the page before,
@@ -35,6 +36,12 @@ bool Utf8ToPageBytes(const std::string& utf8, std::string& bytes, TextFault& fau
 // 10 and 13 too, so that a field never holds a line break that a CSV reader would take for its
 // own).
 std::string PageBytesToText(const uint8_t* bytes, int count);
+
+// The same for a counted string of the program's records: its bytes as its length byte counts them.
+template <int N>
+std::string TextOf(const CountedString<N>& text) {
+    return PageBytesToText(text.text, text.length);
+}
 
 // True when the byte is a letter, a digit, a blank or punctuation in the tool's code page, as a
 // test's text holds: false for box drawing, shades, symbols, controls and codes the page leaves

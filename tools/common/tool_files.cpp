@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "posix/file_name_lookup.h"
+#include "posix/interrupted_call.h"
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -53,20 +54,22 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     int fd = OpenRegularForReading(path, true, status, error);
     if (fd < 0) return false;
     bytes.clear();
+    bool whole = ReadInPieces(fd, [&](const char* piece, size_t size) { bytes.append(piece, size); }, error);
+    close(fd);
+    return whole;
+}
+
+bool ReadInPieces(int fd, const std::function<void(const char* piece, size_t size)>& onPiece, std::string& error) {
     char buffer[65536];
     for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        ssize_t n = RetryInterrupted([&] { return read(fd, buffer, sizeof buffer); });
         if (n < 0) {
             error = std::strerror(errno);
-            close(fd);
             return false;
         }
-        if (n == 0) break;
-        bytes.append(buffer, size_t(n));
+        if (n == 0) return true;
+        onPiece(buffer, size_t(n));
     }
-    close(fd);
-    return true;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error,

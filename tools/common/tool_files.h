@@ -4,6 +4,8 @@
 // the program's own file lookup implies.
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,11 @@ bool WriteAll(int fd, const std::string& bytes);
 
 // Reads a regular file whole; false with a reason ("no such file", "it is a directory") otherwise.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
+
+// Reads the descriptor to its end in pieces of 64 KiB, giving each to onPiece, again after a
+// signal; false with errno's text when a read fails (the pieces before it given). Leaves the
+// descriptor open.
+bool ReadInPieces(int fd, const std::function<void(const char* piece, size_t size)>& onPiece, std::string& error);
 
 // Replaces or creates the file with exactly these bytes, or changes nothing and leaves no
 // temporary behind; false with a reason. Without exactMode the file is 0666 less the umask, owner

@@ -33,7 +33,6 @@ public:
     bool Finish();
 
     const CsvFault& Fault() const { return fault_; }
-    bool Stopped() const { return stopped_; }
     // The line of the next byte, and the line where the record being read began (0 between
     // records).
     int Line() const { return line_; }

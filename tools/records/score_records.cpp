@@ -5,11 +5,6 @@
 namespace {
 
 template <int N>
-std::string TextOf(const CountedString<N>& text) {
-    return PageBytesToText(text.text, text.length);
-}
-
-template <int N>
 std::string TooLong(const char* name, const CountedString<N>& text) {
     if (text.length <= N) return "";
     return std::string(name) + " has the length byte " + std::to_string(text.length) + ", beyond its field of " +

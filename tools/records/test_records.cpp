@@ -66,11 +66,6 @@ bool StoreField(const std::string& utf8, int field, CountedString<N>& to, std::v
     return true;
 }
 
-template <int N>
-std::string TextOf(const CountedString<N>& text) {
-    return PageBytesToText(text.text, text.length);
-}
-
 }  // namespace
 
 const std::vector<std::string> TestCsvHeader = ColumnNames("choice", "question", "answer");

@@ -270,7 +270,7 @@ int MakeReport(const ReportOptions& options, std::ostream& out, std::ostream& er
     // The figures, the items named by the test files beside the journal, and the output.
     std::map<std::string, std::vector<ItemText>> fileItems = FileItems(options.directory, reading.builder);
     Report report = reading.builder.Finish(reading.dated, fileItems);
-    ReportSource source{reading.source, reading.dated, reading.problems.kept, reading.problems.count};
-    if (writer->Finish(report, source, out, err) != 0) return 1;
+    ReportSource source{reading.source, reading.problems.kept, reading.problems.count};
+    if (writer->Finish(report, source, err) != 0) return 1;
     return reading.problems.count == 0 ? 0 : 1;
 }

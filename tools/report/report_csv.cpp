@@ -21,9 +21,6 @@ ReportCell DateCell(std::int64_t day) { return {DateOfDay(day), false}; }
 
 ReportCell DigitCell(char digit) { return {std::string(1, digit), true}; }
 
-// The answers or the key after the apostrophe that keeps them text, as the journal has them.
-ReportCell DigitsCell(const std::string& digits) { return {"'" + digits, false}; }
-
 ReportCell OptionalCell(bool has, double value, int decimals, const CsvStyle& style) {
     return has ? NumberCell(value, decimals, style) : ReportCell{"", false};
 }
@@ -55,12 +52,6 @@ const std::vector<std::string>& HeaderOf(ReportTable table) {
     return weeks;
 }
 
-std::string Flags(const ItemRow& row) {
-    std::string flags;
-    for (const std::string& flag : row.figures.flags) flags += (flags.empty() ? "" : "; ") + flag;
-    return flags;
-}
-
 class CsvReportWriter : public ReportWriter {
 public:
     CsvReportWriter(ReportTable table, const CsvStyle& style, std::ostream& out) : table_(table), style_(style), out_(out) {}
@@ -69,7 +60,7 @@ public:
         if (table_ != ReportTable::Runs) return;
         WriteHeader();
         if (!dated) {
-            out_ << RunRow(run, dated);
+            out_ << UndatedRunRow(run);
             return;
         }
         // A row a run, a million of them in a long journal: built in one reused string.
@@ -106,10 +97,9 @@ public:
         out_.write(row_.data(), std::streamsize(row_.size()));
     }
 
-    int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) override {
-        (void)out;
+    int Finish(const Report& report, const ReportSource& source, std::ostream& err) override {
         WriteHeader();
-        if (!source.dated) err << Printable(source.text, true) << "\n";
+        if (!report.dated) err << Printable(source.text, true) << "\n";
         switch (table_) {
         case ReportTable::Runs: break;
         case ReportTable::Tests: Tests(report); break;
@@ -129,14 +119,10 @@ private:
         headerWritten_ = true;
     }
 
-    std::string RunRow(const JournalRun& run, bool dated) const {
-        if (!dated)
-            return ReportCsvRow({TextCell(""), TextCell(""), TextCell(run.student), TextCell(run.test), TextCell(""),
-                                 TextCell(""), NumberCell(run.percent, 2, style_), TextCell(run.rating)},
-                                style_);
-        return ReportCsvRow({TextCell(run.finished), TextCell(run.account), TextCell(run.student), TextCell(run.test),
-                             CountCell(run.asked), CountCell(run.right), NumberCell(run.percent, 2, style_),
-                             TextCell(run.rating), DigitsCell(run.answers), DigitsCell(run.key), CountCell(run.seconds)},
+    // A run of the score log, which holds only its student, test, percentage and rating.
+    std::string UndatedRunRow(const JournalRun& run) const {
+        return ReportCsvRow({TextCell(""), TextCell(""), TextCell(run.student), TextCell(run.test), TextCell(""),
+                             TextCell(""), NumberCell(run.percent, 2, style_), TextCell(run.rating)},
                             style_);
     }
 
@@ -180,7 +166,7 @@ private:
                                            OptionalCell(f.hasUpperLower, f.upperLower, 3, style_),
                                            OptionalCell(f.hasPointBiserial, f.pointBiserial, 3, style_)});
                 for (std::int64_t chosen : f.chosen) cells.push_back(CountCell(chosen));
-                cells.push_back(TextCell(Flags(row)));
+                cells.push_back(TextCell(JoinedFlags(f.flags)));
                 out_ << ReportCsvRow(cells, style_);
             }
     }

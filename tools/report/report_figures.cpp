@@ -7,14 +7,19 @@
 
 namespace {
 
-// The value at a rank (from 0) of the runs counted by hundredths.
-double ValueAtRank(const std::map<std::int64_t, std::int64_t>& byHundredths, std::int64_t rank) {
+// The value at a rank (from 0) of the runs counted by value.
+double RankValue(const std::map<std::int64_t, std::int64_t>& byValue, std::int64_t rank) {
     std::int64_t seen = 0;
-    for (const auto& [hundredths, count] : byHundredths) {
+    for (const auto& [value, count] : byValue) {
         seen += count;
-        if (seen > rank) return double(hundredths) / 100;
+        if (seen > rank) return double(value);
     }
-    return 100;
+    return byValue.empty() ? 0 : double(byValue.rbegin()->first);
+}
+
+// The percentage at a rank (from 0) of the runs counted by hundredths.
+double ValueAtRank(const std::map<std::int64_t, std::int64_t>& byHundredths, std::int64_t rank) {
+    return RankValue(byHundredths, rank) / 100;
 }
 
 // True when run a came after run b; by line for the same second.
@@ -35,16 +40,6 @@ void KeepIfNewest(std::vector<JournalRun>& newest, size_t& oldest, const Journal
     oldest = 0;
     for (size_t i = 1; i < newest.size(); ++i)
         if (Newer(newest[oldest], newest[i])) oldest = i;
-}
-
-// The value at a rank (from 0) of the runs counted by value.
-double RankValue(const std::map<std::int64_t, std::int64_t>& byValue, std::int64_t rank) {
-    std::int64_t seen = 0;
-    for (const auto& [value, count] : byValue) {
-        seen += count;
-        if (seen > rank) return double(value);
-    }
-    return byValue.empty() ? 0 : double(byValue.rbegin()->first);
 }
 
 // The value a fraction of the way through the runs in order, between neighbours in proportion

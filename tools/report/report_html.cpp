@@ -48,8 +48,6 @@ std::string Head(std::initializer_list<const char*> names) {
     return row + "</tr></thead>";
 }
 
-std::string Signed(double value) { return (value > 0 ? "+" : "") + Fixed(value, 2); }
-
 std::string Times(const TestFigures& test, int quartile) {
     return test.hasTimes ? Duration(std::llround(test.secondsQuartiles[quartile])) : "—";
 }
@@ -91,8 +89,7 @@ void ItemTable(const std::vector<ItemRow>& rows, std::ostream& out) {
         << "<tbody>\n";
     for (const ItemRow& row : rows) {
         const ItemFigures& f = row.figures;
-        std::string flags;
-        for (const std::string& flag : f.flags) flags += (flags.empty() ? "" : "; ") + flag;
+        std::string flags = JoinedFlags(f.flags);
         if (row.fileKey != '?' && row.fileKey != f.key)
             flags = std::string("key ") + f.key + " in these runs, the file now has " +
                     (row.fileKey == '-' ? std::string("no such item") : std::string(1, row.fileKey)) +
@@ -160,7 +157,7 @@ void StudentSection(const Report& report, const StudentFigures& student, std::os
         << "<tbody>\n";
     for (const JournalRun& run : student.newest) {
         out << "<tr>"
-            << Cell(report.dated ? run.finished.substr(0, 10) + " " + run.finished.substr(11, 5) : std::to_string(run.line))
+            << Cell(report.dated ? FinishedMinute(run.finished) : std::to_string(run.line))
             << Cell(run.test, "text") << Cell(run.percentText) << Cell(run.rating, "text");
         if (report.dated) out << Cell(std::to_string(run.right) + "/" + std::to_string(run.asked)) << Cell(Duration(run.seconds));
         out << "</tr>\n";
@@ -173,9 +170,9 @@ void StudentSection(const Report& report, const StudentFigures& student, std::os
 
 class HtmlReportWriter : public ReportWriter {
 public:
-    explicit HtmlReportWriter(const std::string& path) : path_(path) {}
+    HtmlReportWriter(const std::string& path, std::ostream& out) : path_(path), out_(out) {}
 
-    int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) override {
+    int Finish(const Report& report, const ReportSource& source, std::ostream& err) override {
         std::ostringstream page;
         WriteReportHtml(report, source, page);
         std::string error;
@@ -183,7 +180,7 @@ public:
             err << Printable(path_) << ": cannot write it: " << error << "\n";
             return 1;
         }
-        out << Printable(path_) << ": the report, " << report.tests.size()
+        out_ << Printable(path_) << ": the report, " << report.tests.size()
             << (report.tests.size() == 1 ? " test, " : " tests, ") << report.students.size()
             << (report.students.size() == 1 ? " student" : " students") << "\n";
         return 0;
@@ -193,6 +190,7 @@ public:
 
 private:
     std::string path_;
+    std::ostream& out_;
 };
 
 }  // namespace
@@ -235,6 +233,6 @@ void WriteReportHtml(const Report& report, const ReportSource& source, std::ostr
     out << "</body>\n</html>\n";
 }
 
-std::unique_ptr<ReportWriter> MakeHtmlReportWriter(const std::string& path) {
-    return std::make_unique<HtmlReportWriter>(path);
+std::unique_ptr<ReportWriter> MakeHtmlReportWriter(const std::string& path, std::ostream& out) {
+    return std::make_unique<HtmlReportWriter>(path, out);
 }

@@ -74,8 +74,8 @@ void FacilityChart(const std::string& test, const std::vector<ItemRow>& rows, st
         const ItemFigures& f = rows[i].figures;
         bool flagged = !f.flags.empty();
         int x = left + 6 + int(i) * (barWidth + 4);
-        std::string flags;
-        for (const std::string& flag : f.flags) flags += "; " + flag;
+        std::string flags = f.flags.empty() ? "" : "; ";  // after the percentage
+        flags += JoinedFlags(f.flags);
         out << "<rect class=\"bar" << (flagged ? " flagged" : "") << "\" x=\"" << x << "\" y=\"" << y(f.facility)
             << "\" width=\"" << barWidth << "\" height=\"" << Number(f.facility * (bottom - top))
             << "\"><title>item " << f.item << " (key " << f.key << "): " << Fixed(f.facility * 100, 0) << " % right"
@@ -130,8 +130,7 @@ void WeeklyChart(const std::vector<WeekMean>& weeks, bool hasTrend, double trend
         double end = start + trendPerWeek * double(last - first) / 7;
         out << "<line class=\"trend-line\" x1=\"" << Number(x(first)) << "\" y1=\"" << Number(y(std::clamp(start, 0.0, 100.0)))
             << "\" x2=\"" << Number(x(last)) << "\" y2=\"" << Number(y(std::clamp(end, 0.0, 100.0)))
-            << "\"><title>trend " << (trendPerWeek > 0 ? "+" : "") << Fixed(trendPerWeek, 2)
-            << " points a week</title></line>\n";
+            << "\"><title>trend " << Signed(trendPerWeek) << " points a week</title></line>\n";
     }
     for (const WeekMean& week : weeks)
         out << "<circle class=\"point\" cx=\"" << Number(x(week.monday)) << "\" cy=\"" << Number(y(week.mean))

@@ -29,8 +29,8 @@ std::string ReportTableNames() {
 std::unique_ptr<ReportWriter> MakeReportWriter(const ReportOutputChoice& choice, std::ostream& out) {
     switch (choice.output) {
     case ReportOutput::Csv: return MakeCsvReportWriter(choice.table, choice.style, out);
-    case ReportOutput::Html: return MakeHtmlReportWriter(choice.htmlPath);
+    case ReportOutput::Html: return MakeHtmlReportWriter(choice.htmlPath, out);
     case ReportOutput::Text: break;
     }
-    return MakeTextReportWriter();
+    return MakeTextReportWriter(out);
 }

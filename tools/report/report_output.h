@@ -29,7 +29,6 @@ struct CsvStyle {
 // Where the runs came from and what was left out: what every output says beside the figures.
 struct ReportSource {
     std::string text;                   // "From QUARB.CSV: 12 runs, 2026-12-07 to 2026-12-21."
-    bool dated = true;                  // false for the score log alone
     std::vector<std::string> problems;  // the first damaged lines, for the page
     std::int64_t problemCount = 0;      // all of them, each said on standard error already
 };
@@ -40,7 +39,7 @@ public:
     // A run that passed the filters, as it is read.
     virtual void AddRun(const JournalRun& run, bool dated) { (void)run, (void)dated; }
     // Writes the report; returns 0, or 1 when it could not be written (said on err).
-    virtual int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) = 0;
+    virtual int Finish(const Report& report, const ReportSource& source, std::ostream& err) = 0;
     // The file the writer will replace ("" when it writes to out), checked before any reading.
     virtual std::string FileWritten() const { return ""; }
 };
@@ -56,6 +55,6 @@ struct ReportOutputChoice {
 std::unique_ptr<ReportWriter> MakeReportWriter(const ReportOutputChoice& choice, std::ostream& out);
 
 // The writers of the three outputs, one in each output's file.
-std::unique_ptr<ReportWriter> MakeTextReportWriter();
+std::unique_ptr<ReportWriter> MakeTextReportWriter(std::ostream& out);
 std::unique_ptr<ReportWriter> MakeCsvReportWriter(ReportTable table, const CsvStyle& style, std::ostream& out);
-std::unique_ptr<ReportWriter> MakeHtmlReportWriter(const std::string& path);
+std::unique_ptr<ReportWriter> MakeHtmlReportWriter(const std::string& path, std::ostream& out);

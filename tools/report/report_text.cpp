@@ -27,14 +27,22 @@ std::string Duration(std::int64_t seconds) {
     return text;
 }
 
-namespace {
-
 std::string Signed(double value) {
     // Appended to a named string: a literal + a temporary gives a false -Wrestrict under GCC 12 at -O3.
     std::string text = value > 0 ? "+" : "";
     text += Fixed(value, 2);
     return text;
 }
+
+std::string FinishedMinute(const std::string& finished) { return finished.substr(0, 10) + " " + finished.substr(11, 5); }
+
+std::string JoinedFlags(const std::vector<std::string>& flags) {
+    std::string joined;
+    for (const std::string& flag : flags) joined += (joined.empty() ? "" : "; ") + flag;
+    return joined;
+}
+
+namespace {
 
 void WriteTests(const Report& report, std::ostream& out) {
     out << "Per test\n"
@@ -95,8 +103,7 @@ void WriteStudents(const Report& report, std::ostream& out) {
             out << "\n";
         }
         for (const JournalRun& run : student.newest) {
-            std::string when = report.dated ? run.finished.substr(0, 10) + " " + run.finished.substr(11, 5)
-                                            : "record " + std::to_string(run.line);
+            std::string when = report.dated ? FinishedMinute(run.finished) : "record " + std::to_string(run.line);
             std::string line = "  " + Padded(when, 16, false) + "  " + Padded(run.test, 8, false) +
                                Padded(run.percentText, 7, true) + "  " + Padded(run.rating, 19, false);
             if (report.dated)
@@ -180,22 +187,27 @@ namespace {
 
 class TextReportWriter : public ReportWriter {
 public:
-    int Finish(const Report& report, const ReportSource& source, std::ostream& out, std::ostream& err) override {
+    explicit TextReportWriter(std::ostream& out) : out_(out) {}
+
+    int Finish(const Report& report, const ReportSource& source, std::ostream& err) override {
         (void)err;
-        out << Printable(source.text, true) << "\n";
+        out_ << Printable(source.text, true) << "\n";
         if (source.problemCount > 0)
-            out << source.problemCount << (source.problemCount == 1 ? " line" : " lines")
-                << " left out of the figures (listed on standard error).\n";
-        out << "\n";
+            out_ << source.problemCount << (source.problemCount == 1 ? " line" : " lines")
+                 << " left out of the figures (listed on standard error).\n";
+        out_ << "\n";
         // Names and tests come from the journal, which anyone who can append to it can forge:
         // on the teacher's terminal its texts are texts, never controls.
         std::ostringstream text;
         WriteReportText(report, text);
-        out << Printable(text.str(), true);
+        out_ << Printable(text.str(), true);
         return 0;
     }
+
+private:
+    std::ostream& out_;
 };
 
 }  // namespace
 
-std::unique_ptr<ReportWriter> MakeTextReportWriter() { return std::make_unique<TextReportWriter>(); }
+std::unique_ptr<ReportWriter> MakeTextReportWriter(std::ostream& out) { return std::make_unique<TextReportWriter>(out); }
