@@ -75,13 +75,7 @@ TEST(CodePageClass, ItemsShowExactlyAndTheNameIsKeptInThePageAndInUtf8) {
 
         PtyTerminal terminal;
         ASSERT_TRUE(StartSession(terminal, directory));
-        ASSERT_TRUE(ChooseCommand(terminal, OpenPullDown));
-        ASSERT_TRUE(terminal.WaitForTextAt(6, 23, "Name of file to open or create:"));
-        terminal.SendText("words");
-        terminal.SendKey(PtyKey::Enter);
-        ASSERT_TRUE(terminal.WaitUntil([&] { return PullDownClosed(terminal, OpenPullDown); }, "the bar after Open"));
-        ASSERT_TRUE(ChooseCommand(terminal, TestPullDown));
-        ASSERT_TRUE(terminal.WaitForTextAt(12, 11, "Type in your full name:"));
+        ASSERT_TRUE(OpenToNamePrompt(terminal, "words"));
 
         if (!c.mixedWord.empty()) {
             terminal.SendText(c.mixedWord);
