@@ -11,8 +11,6 @@
 
 namespace {
 
-const std::string JournalHeaderLine = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
-
 struct LanguageClass {
     int page;
     std::string csv;

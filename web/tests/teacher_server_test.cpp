@@ -14,6 +14,7 @@
 
 #include "server_fixture.h"
 #include "temp_directory.h"
+#include "test_support.h"
 
 namespace http = boost::beast::http;
 namespace fs = std::filesystem;
@@ -356,8 +357,7 @@ TEST_F(TeacherPageTest, TheKeyFileIsTheServersAloneAndNeverWrittenThroughALink) 
 // replaces the test meanwhile and the student goes on with the one loaded; the finished run
 // appears from the journal. Then the teacher ends a second student's session.
 TEST_F(TeacherPageTest, TheTeacherFollowsAStudentWhoNeverSeesTheReports) {
-    std::ofstream(classDirectory.path / "QUARB.CSV")
-        << "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
+    std::ofstream(classDirectory.path / "QUARB.CSV") << JournalHeaderLine;
     StartServer();
     std::string cookie = LogIn(), token = TokenOf(cookie);
     ASSERT_EQ(Upload("PAIR", SoundCsv, cookie, token).status, 200);
