@@ -52,11 +52,11 @@ size_t Cells(const std::string& utf8) {
 
 // The tool's standard output for the arguments.
 std::string ToolOutput(const TempDirectory& directory, const std::vector<std::string>& arguments) {
-    std::string file = (directory.Path() + "/tool-output.txt");
-    std::vector<std::string> words = {"sh", "-c", "\"$0\" \"$@\" > " + file, QUILLORA_E2E_TOOL};
+    std::vector<std::string> words = {QUILLORA_E2E_TOOL};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    if (RunCommand(words) != 0) return "the tool failed";
-    return ReadFileBytes(file);
+    int status = 0;
+    std::string output = CommandOutput(words, directory.Path() + "/tool-output.txt", status);
+    return status == 0 ? output : "the tool failed";
 }
 
 TEST(CodePageClass, ItemsShowExactlyAndTheNameIsKeptInThePageAndInUtf8) {
