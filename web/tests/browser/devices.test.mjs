@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  Paths, withClass, launchBrowser, readScreen, waitForText, waitUntil, waitForFit, readTestItems,
+  Paths, withClass, launchBrowser, readScreen, waitForText, waitForTextGone, waitUntil, waitForFit, readTestItems,
 } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
@@ -111,7 +111,7 @@ async function takeTestWithTaps(page, classDir, student) {
   await waitForText(page, 'Name of file to open or create:');
   await typeOnScreenKeyboard(page, 'loanword');
   await tap(page, 'Enter');
-  await waitUntil(async () => !(await readScreen(page)).some((row) => row.includes('Name of file')), 10000, 'the Open to end');
+  await waitForTextGone(page, 'Name of file', 'the Open to end');
   await tap(page, 'ArrowRight');
   await tap(page, 'Enter');
   await waitForText(page, '║  Test║');
@@ -124,7 +124,7 @@ async function takeTestWithTaps(page, classDir, student) {
     await tap(page, item[5]);
   }
   await waitForText(page, 'SUPER WORD SCHOLAR.');
-  await waitUntil(async () => !(await readScreen(page)).some((row) => row.includes('SCHOLAR')), 10000, 'the rating to close');
+  await waitForTextGone(page, 'SCHOLAR', 'the rating to close');
   await tap(page, 'ArrowRight');
   await tap(page, 'ArrowRight');
   await tap(page, 'Enter');

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  Paths, makeClassDirectory, startServer, launchBrowser, readScreen, waitForText, typeKeys,
+  Paths, makeClassDirectory, startServer, launchBrowser, readScreen, waitForText, waitForTextGone, typeKeys,
   processExists, waitUntil, recordTerminalTraffic, referenceScreen, readTestItems,
 } from './harness.mjs';
 
@@ -66,7 +66,7 @@ test('a student takes a test in the browser and the result is in the score log',
     await page.screenshot({ path: path.join(Paths.output, 'web-session.png') });
 
     await waitForText(page, 'Open  Test  Exit', 10000);
-    await waitUntil(async () => !(await readScreen(page)).some((row) => row.includes('SCHOLAR')), 10000, 'the test box to close');
+    await waitForTextGone(page, 'SCHOLAR', 'the test box to close');
     await typeKeys(page, ['E', 'Enter']);
     await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
     const notice = await page.$eval('#notice-text', (element) => element.textContent);
