@@ -110,6 +110,17 @@ export async function launchBrowser(extraArgs = []) {
   return browser;
 }
 
+// Runs body(browser) with a browser launched with the extra arguments; closes it however body
+// ends.
+export async function withBrowser(extraArgs, body) {
+  const browser = await launchBrowser(extraArgs);
+  try {
+    return await body(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
 function findOnPath(name) {
   for (const dir of (process.env.PATH || '').split(':')) {
     const candidate = path.join(dir, name);
