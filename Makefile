@@ -96,9 +96,10 @@ check: build asan fuzz-build package
 	@$(STAGE) "package check" $(CHECK_PACKAGE)
 	@tests/check_stage.sh table $(CHECK_LOGS)
 
-# The quick loop after a change: a Debug build of the unit tests alone (no page, no npm, no
+# The quick loop after a change: a Debug build of the unit tests alone (no page, no npm ci, no
 # end-to-end programs), then the tests labelled unit, in seconds. The slow ones are `make slow`.
-unit: deps
+# Configuring the web server still needs npm on PATH: the npm target installs it only when missing.
+unit: deps npm
 	$(CMAKE_CONFIGURE) -S . -B $(UNIT_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_WERROR=$(WERROR) -DQUILLORA_E2E=OFF
 	cmake --build $(UNIT_BUILD) -j $(JOBS) --target unit_tests
 	ctest --test-dir $(UNIT_BUILD) -L unit --output-on-failure -j $(JOBS)

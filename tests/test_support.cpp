@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "formats/score_record.h"
 #include "formats/test_item.h"
@@ -16,6 +17,32 @@ static_assert(offsetof(TestItem, Question) == QuestionAt && offsetof(TestItem, C
 static_assert(ChoiceAt[ChoiceCount - 1] + sizeof(TestItem::Choices[0]) == AnswerAt);
 static_assert(offsetof(ScoreRecordLayout, TestName) == TestNameAt && offsetof(ScoreRecordLayout, Kind) == KindAt &&
               offsetof(ScoreRecordLayout, Percentage) == PercentageAt);
+
+std::string WrittenJournalLine(const std::string& finished, const std::string& account, const std::string& student,
+                               const std::string& test, const std::string& answers, const std::string& fileAnswers,
+                               int right, const std::string& percent, const std::string& rating, long seconds) {
+    std::vector<TestItem> items(fileAnswers.size());
+    for (size_t i = 0; i < items.size(); ++i) StoreText(items[i].Answer, std::string(1, fileAnswers[i]).c_str());
+    JournalEntry entry = {};
+    entry.finished = finished.c_str();
+    entry.account = account.c_str();
+    entry.student = reinterpret_cast<const uint8_t*>(student.data());
+    entry.studentLength = int(student.size());
+    entry.test = reinterpret_cast<const uint8_t*>(test.data());
+    entry.testLength = int(test.size());
+    entry.asked = int(answers.size());
+    entry.right = right;
+    entry.percent = reinterpret_cast<const uint8_t*>(percent.data());
+    entry.percentLength = int(percent.size());
+    entry.rating = reinterpret_cast<const uint8_t*>(rating.data());
+    entry.ratingLength = int(rating.size());
+    entry.answers = reinterpret_cast<const uint8_t*>(answers.data());
+    entry.answersLength = int(answers.size());
+    entry.items = items.data();
+    entry.seconds = seconds;
+    char line[JournalLineRoom];
+    return std::string(line, size_t(WriteJournalLine(entry, line, sizeof line)));
+}
 
 std::string Padded(const std::string& text, size_t width) {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');

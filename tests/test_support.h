@@ -13,6 +13,14 @@
 // The journal's header as a file begins with it.
 inline const std::string JournalHeaderLine = std::string(JournalHeader) + "\n";
 
+// One journal line, its line feed included, by the program's writer: finished at that time by
+// the account; student, test, percent and rating are the class's code page bytes as the program
+// holds them; answers are the keys pressed, one per item asked, and each item's answer field is
+// one character of fileAnswers, which make the key.
+std::string WrittenJournalLine(const std::string& finished, const std::string& account, const std::string& student,
+                               const std::string& test, const std::string& answers, const std::string& fileAnswers,
+                               int right, const std::string& percent, const std::string& rating, long seconds);
+
 // Keys as the console gives them; an extended key is a 0 followed by its scan code.
 constexpr int Esc = 27, Enter = 13, Bs = 8;
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_directory.h"
+
 // Runs the command (looked up in PATH) with its output thrown away; its exit code, or -1.
 inline int RunCommand(const std::vector<std::string>& words) {
     pid_t child = fork();
@@ -27,6 +29,15 @@ inline int RunCommand(const std::vector<std::string>& words) {
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the command through sh with its standard output into the file (its errors thrown away, as
+// RunCommand does); its exit code in status and the file's content, what the command printed.
+inline std::string CommandOutput(const std::vector<std::string>& words, const std::string& file, int& status) {
+    std::vector<std::string> shell = {"sh", "-c", "out=$1; shift; \"$0\" \"$@\" > \"$out\"", words[0], file};
+    shell.insert(shell.end(), words.begin() + 1, words.end());
+    status = RunCommand(shell);
+    return ReadFileBytes(file);
 }
 
 // useradd and groupadd lock /etc/passwd; tests running at once may find it busy for a moment.

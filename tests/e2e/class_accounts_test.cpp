@@ -200,10 +200,7 @@ TEST(ClassAccounts, ALinkedScoreLogIsRefusedAndItsTargetUnchanged) {
 
 // The output of quillora-tool check on the directory, run as root, and its exit code.
 std::string CheckOutput(const ClassDirectory& directory, int& status) {
-    std::string report = directory.Path() + "/../check.out";
-    status = RunCommand({"sh", "-c", std::string("\"$0\" check \"$1\" > \"$2\""), QUILLORA_E2E_TOOL, directory.Path(),
-                         report});
-    return ReadFileBytes(report);
+    return CommandOutput({QUILLORA_E2E_TOOL, "check", directory.Path()}, directory.Path() + "/../check.out", status);
 }
 
 // In a class made by new-class (3775) a student of the group, with a shell, can neither rename

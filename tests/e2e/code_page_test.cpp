@@ -11,8 +11,6 @@
 
 namespace {
 
-const std::string JournalHeaderLine = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
-
 struct LanguageClass {
     int page;
     std::string csv;
@@ -54,11 +52,11 @@ size_t Cells(const std::string& utf8) {
 
 // The tool's standard output for the arguments.
 std::string ToolOutput(const TempDirectory& directory, const std::vector<std::string>& arguments) {
-    std::string file = (directory.Path() + "/tool-output.txt");
-    std::vector<std::string> words = {"sh", "-c", "\"$0\" \"$@\" > " + file, QUILLORA_E2E_TOOL};
+    std::vector<std::string> words = {QUILLORA_E2E_TOOL};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    if (RunCommand(words) != 0) return "the tool failed";
-    return ReadFileBytes(file);
+    int status = 0;
+    std::string output = CommandOutput(words, directory.Path() + "/tool-output.txt", status);
+    return status == 0 ? output : "the tool failed";
 }
 
 TEST(CodePageClass, ItemsShowExactlyAndTheNameIsKeptInThePageAndInUtf8) {
@@ -75,13 +73,7 @@ TEST(CodePageClass, ItemsShowExactlyAndTheNameIsKeptInThePageAndInUtf8) {
 
         PtyTerminal terminal;
         ASSERT_TRUE(StartSession(terminal, directory));
-        ASSERT_TRUE(ChooseCommand(terminal, OpenPullDown));
-        ASSERT_TRUE(terminal.WaitForTextAt(6, 23, "Name of file to open or create:"));
-        terminal.SendText("words");
-        terminal.SendKey(PtyKey::Enter);
-        ASSERT_TRUE(terminal.WaitUntil([&] { return PullDownClosed(terminal, OpenPullDown); }, "the bar after Open"));
-        ASSERT_TRUE(ChooseCommand(terminal, TestPullDown));
-        ASSERT_TRUE(terminal.WaitForTextAt(12, 11, "Type in your full name:"));
+        ASSERT_TRUE(OpenToNamePrompt(terminal, "words"));
 
         if (!c.mixedWord.empty()) {
             terminal.SendText(c.mixedWord);

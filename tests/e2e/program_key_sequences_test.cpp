@@ -71,14 +71,7 @@ testing::AssertionResult StartAtNamePrompt(PtyTerminal& terminal, TempDirectory&
     directory.WriteFile(ScoreLogName, "");
     testing::AssertionResult step = StartSession(terminal, directory);
     if (!step) return step;
-    if (!(step = ChooseCommand(terminal, OpenPullDown))) return step;
-    if (!(step = terminal.WaitForTextAt(6, 23, "Name of file to open or create:"))) return step;
-    terminal.SendText("keys");
-    terminal.SendKey(PtyKey::Enter);
-    if (!(step = terminal.WaitUntil([&] { return PullDownClosed(terminal, OpenPullDown); }, "the bar after Open")))
-        return step;
-    if (!(step = ChooseCommand(terminal, TestPullDown))) return step;
-    return terminal.WaitForTextAt(12, 11, "Type in your full name:");
+    return OpenToNamePrompt(terminal, "keys");
 }
 
 // The same, and then Ann at the first item.

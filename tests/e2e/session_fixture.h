@@ -107,11 +107,9 @@ inline std::string AttributeFaults(const PtyTerminal& terminal, int column, int 
     return faults;
 }
 
-// Opens the test by the name typed at the prompt, starts Test with the student's name and
-// answers each item with the key given, waiting after each for the score line to count it.
-// Ends once the last answer is counted: the rating follows.
-inline testing::AssertionResult OpenAndAnswer(PtyTerminal& terminal, const std::string& testName,
-                                              const std::string& student, const std::string& keys) {
+// Opens the test by the name typed at the prompt and starts Test: ends at the prompt for the
+// student's name.
+inline testing::AssertionResult OpenToNamePrompt(PtyTerminal& terminal, const std::string& testName) {
     testing::AssertionResult step = ChooseCommand(terminal, OpenPullDown);
     if (!step) return step;
     if (!(step = terminal.WaitForTextAt(6, 23, "Name of file to open or create:"))) return step;
@@ -120,7 +118,16 @@ inline testing::AssertionResult OpenAndAnswer(PtyTerminal& terminal, const std::
     if (!(step = terminal.WaitUntil([&] { return PullDownClosed(terminal, OpenPullDown); }, "the bar after Open")))
         return step;
     if (!(step = ChooseCommand(terminal, TestPullDown))) return step;
-    if (!(step = terminal.WaitForTextAt(12, 11, "Type in your full name:"))) return step;
+    return terminal.WaitForTextAt(12, 11, "Type in your full name:");
+}
+
+// Opens the test, gives the student's name and answers each item with the key given, waiting
+// after each for the score line to count it. Ends once the last answer is counted: the rating
+// follows.
+inline testing::AssertionResult OpenAndAnswer(PtyTerminal& terminal, const std::string& testName,
+                                              const std::string& student, const std::string& keys) {
+    testing::AssertionResult step = OpenToNamePrompt(terminal, testName);
+    if (!step) return step;
     terminal.SendText(student);
     terminal.SendKey(PtyKey::Enter);
     if (!(step = terminal.WaitForTextAt(8, 16, "Correct answer is?"))) return step;

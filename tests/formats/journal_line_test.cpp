@@ -28,27 +28,8 @@ struct WrittenRun {
 };
 
 std::string WriteLine(const WrittenRun& run, const std::string& rating) {
-    std::vector<TestItem> items(run.fileAnswers.size());
-    for (size_t i = 0; i < items.size(); ++i) StoreText(items[i].Answer, std::string(1, run.fileAnswers[i]).c_str());
-    JournalEntry entry = {};
-    entry.finished = "2026-12-21T09:14:03+01:00";
-    entry.account = run.account.c_str();
-    entry.student = reinterpret_cast<const uint8_t*>(run.student.data());
-    entry.studentLength = int(run.student.size());
-    entry.test = reinterpret_cast<const uint8_t*>(run.test.data());
-    entry.testLength = int(run.test.size());
-    entry.asked = int(run.answers.size());
-    entry.right = run.right;
-    entry.percent = reinterpret_cast<const uint8_t*>(run.percent.data());
-    entry.percentLength = int(run.percent.size());
-    entry.rating = reinterpret_cast<const uint8_t*>(rating.data());
-    entry.ratingLength = int(rating.size());
-    entry.answers = reinterpret_cast<const uint8_t*>(run.answers.data());
-    entry.answersLength = int(run.answers.size());
-    entry.items = items.data();
-    entry.seconds = 754;
-    char line[JournalLineRoom];
-    return std::string(line, size_t(WriteJournalLine(entry, line, sizeof line)));
+    return WrittenJournalLine("2026-12-21T09:14:03+01:00", run.account, run.student, run.test, run.answers,
+                              run.fileAnswers, run.right, run.percent, rating, 754);
 }
 
 std::vector<JournalRun> ReadBack(const std::string& journal, std::vector<std::string>& damage) {

@@ -2,12 +2,12 @@
 // journal line and score record, for the spreadsheet tests: names that would start formulas,
 // quotes and commas, letters beyond ASCII, runs of one and of 50 items, and a test with enough
 // runs for every figure.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "fake_platform.h"
+#include "temp_directory.h"
+#include "formats/rating_table.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 #include "vocab/results_journal.h"
@@ -37,19 +37,24 @@ std::string FiftyDigits(const char* pattern) {
 const std::string Answers50 = FiftyDigits("1324424413313122");
 const std::string Key50 = FiftyDigits("1324424413313121");
 
+// The four-item test most of the class took and its one key, so that its runs differ only in
+// the answers and the figures over them come from one test.
+constexpr const char* Lesson1 = "LESSON1";
+constexpr const char* Lesson1Key = "2143";
+
 const Run Runs[] = {
-    {"ann", "Ann Lee", "LESSON1", "2141", "2143", 60},
-    {"bob", "=HYPERLINK(\"http://x.example\",\"y\")", "LESSON1", "2143", "2143", 75},
-    {"cy", "+44 Cy", "LESSON1", "1143", "2143", 82},
-    {"di", "-Di", "LESSON1", "2243", "2143", 91},
-    {"ed", "@SUM(A1)", "LESSON1", "2341", "2143", 50},
-    {"=cmd|' /C calc'!A0", "'=already guarded", "LESSON1", "2143", "2143", 66},
-    {"zoe", "Zoë Müller", "LESSON1", "3412", "2143", 120},
-    {"zoe", "zoë  MÜLLER", "LESSON1", "2112", "2143", 101},
-    {"asa", "Åsa Öberg", "LESSON1", "2142", "2143", 47},
-    {"fe", "Lee, \"Fe\"", "LESSON1", "2113", "2143", 58},
-    {"gi", "Σigma φ", "LESSON1", "2143", "2143", 63},
-    {"ho", "Ho", "LESSON1", "1111", "2143", 30},
+    {"ann", "Ann Lee", Lesson1, "2141", Lesson1Key, 60},
+    {"bob", "=HYPERLINK(\"http://x.example\",\"y\")", Lesson1, "2143", Lesson1Key, 75},
+    {"cy", "+44 Cy", Lesson1, "1143", Lesson1Key, 82},
+    {"di", "-Di", Lesson1, "2243", Lesson1Key, 91},
+    {"ed", "@SUM(A1)", Lesson1, "2341", Lesson1Key, 50},
+    {"=cmd|' /C calc'!A0", "'=already guarded", Lesson1, "2143", Lesson1Key, 66},
+    {"zoe", "Zoë Müller", Lesson1, "3412", Lesson1Key, 120},
+    {"zoe", "zoë  MÜLLER", Lesson1, "2112", Lesson1Key, 101},
+    {"asa", "Åsa Öberg", Lesson1, "2142", Lesson1Key, 47},
+    {"fe", "Lee, \"Fe\"", Lesson1, "2113", Lesson1Key, 58},
+    {"gi", "Σigma φ", Lesson1, "2143", Lesson1Key, 63},
+    {"ho", "Ho", Lesson1, "1111", Lesson1Key, 30},
     {"ann", "Ann Lee", "WORDS50", Answers50.c_str(), Key50.c_str(), 900},
     {"bob", "Bob", "WORDS50", Key50.c_str(), Key50.c_str(), 1200},
     {"ann", "Ann Lee", "ONE", "3", "3", 9},
@@ -67,14 +72,6 @@ void StoreUtf8(CountedString<40>& to, const char* utf8) {
     }
     while (count < 40) cp437[count++] = ' ';  // as the name box leaves it
     StoreText(to, cp437);
-}
-
-void WriteAll(const char* path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0) {
-        std::perror(path);
-        std::exit(1);
-    }
 }
 
 }  // namespace
@@ -97,7 +94,7 @@ int main() {
             RightCount += run.answers[i] == run.key[i];
         }
         PercentText = MakePercentText(RightCount, AskedCount);
-        StoreText(RatingText, RatingFor(100 * RightCount / AskedCount));
+        StoreText(RatingText, RatingFor(WholePercentage(RightCount, AskedCount)));
         StoreText(AnswerDigits, run.answers);
         AnsweringMilliseconds = run.seconds * 1000L;
         MakeJournalLine();
@@ -110,7 +107,7 @@ int main() {
         StoreText(record.Percentage, PercentText);
         log.append(reinterpret_cast<const char*>(&record), sizeof record);
     }
-    WriteAll(JournalName, journal);
-    WriteAll(ScoreLogName, log);
+    WriteFileBytes(JournalName, journal);
+    WriteFileBytes(ScoreLogName, log);
     return 0;
 }

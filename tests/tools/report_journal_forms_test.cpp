@@ -29,8 +29,6 @@ Read ReadBack(const std::string& journal) {
     return read;
 }
 
-const std::string Header = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
-
 // One run in every form the journal may come in; each must give the same run.
 TEST_F(JournalForms, EveryFormOfTheSameRunReadsAsTheSameRun) {
     const struct {
@@ -38,11 +36,14 @@ TEST_F(JournalForms, EveryFormOfTheSameRunReadsAsTheSameRun) {
         std::string journal;
     } forms[] = {
         {"as the program writes it",
-         Header + "2026-12-21T09:14:03+01:00,ann,\"'=HYPERLINK(\"\"x\"\")\",WORDS,4,3,75.00,SO-SO WORD SCHOLAR.,'2141,'2143,60\n"},
+         JournalHeaderLine +
+             "2026-12-21T09:14:03+01:00,ann,\"'=HYPERLINK(\"\"x\"\")\",WORDS,4,3,75.00,SO-SO WORD SCHOLAR.,'2141,'2143,60\n"},
         {"the digits of 1.0.0, the formula name quoted as 1.0.0 did",
-         Header + "2026-12-21T09:14:03+01:00,ann,\"=HYPERLINK(\"\"x\"\")\",WORDS,4,3,75.00,SO-SO WORD SCHOLAR.,2141,2143,60\n"},
+         JournalHeaderLine +
+             "2026-12-21T09:14:03+01:00,ann,\"=HYPERLINK(\"\"x\"\")\",WORDS,4,3,75.00,SO-SO WORD SCHOLAR.,2141,2143,60\n"},
         {"saved by an English Calc: the percentage as shown",
-         Header + "2026-12-21T09:14:03+01:00,ann,\"'=HYPERLINK(\"\"x\"\")\",WORDS,4,3,75,SO-SO WORD SCHOLAR.,'2141,'2143,60\n"},
+         JournalHeaderLine +
+             "2026-12-21T09:14:03+01:00,ann,\"'=HYPERLINK(\"\"x\"\")\",WORDS,4,3,75,SO-SO WORD SCHOLAR.,'2141,'2143,60\n"},
         {"semicolons, a decimal comma, CRLF and a byte order mark",
          "\xEF\xBB\xBF" "finished;account;student;test;asked;right;percent;rating;answers;key;seconds\r\n"
          "2026-12-21T09:14:03+01:00;ann;\"'=HYPERLINK(\"\"x\"\")\";WORDS;4;3;75,00;SO-SO WORD SCHOLAR.;'2141;'2143;60\r\n"},
@@ -70,7 +71,7 @@ TEST_F(JournalForms, EveryFormOfTheSameRunReadsAsTheSameRun) {
 
 // Where the meaning is not certain the line is named and left out: never a wrong figure.
 TEST_F(JournalForms, FormsWhoseMeaningIsNotCertainAreNamedAndLeftOut) {
-    Read read = ReadBack(Header +
+    Read read = ReadBack(JournalHeaderLine +
                          "2026-12-21T09:14:03+01:00,ann,Ann,WORDS,4,3,7500,SO-SO WORD SCHOLAR.,'2141,'2143,60\n"
                          "2026-12-21T09:14:03+01:00,ann,Ann,WORDS,4,3,76.00,SO-SO WORD SCHOLAR.,'2141,'2143,60\n"
                          "2026-12-21 09:14:03,ann,Ann,WORDS,4,3,75.00,SO-SO WORD SCHOLAR.,'2141,'2143,60\n"
@@ -111,7 +112,7 @@ TEST(StudentNames, CaseAndBlanksOfEveryCodePage437LetterAreOneStudent) {
 // any case.
 TEST_F(JournalForms, OneStudentUnderTheNewestSpelling) {
     WriteFileBytes("QUARB.CSV",
-                   Header + "2026-12-01T09:00:00+01:00,zm,ZOë  MÜLLER,WORDS,1,1,100.00,SUPER WORD SCHOLAR.,'1,'1,5\n" +
+                   JournalHeaderLine + "2026-12-01T09:00:00+01:00,zm,ZOë  MÜLLER,WORDS,1,1,100.00,SUPER WORD SCHOLAR.,'1,'1,5\n" +
                        "2026-12-08T09:00:00+01:00,zoe,Zoë Müller,WORDS,1,0,0.00,SHAMEFUL WORD WIMP!,'2,'1,5\n" +
                        "2026-12-02T09:00:00+01:00,ann,ann lee,WORDS,1,1,100.00,SUPER WORD SCHOLAR.,'1,'1,5\n");
     ToolRun run = RunTool({"report", "--csv", "--table", "students"});
@@ -128,7 +129,8 @@ TEST_F(JournalForms, OneStudentUnderTheNewestSpelling) {
 // A filter that matches nothing is one line and exit 1; an empty date or a range that ends
 // before it starts is a usage error.
 TEST_F(JournalForms, FiltersSayWhatTheyDid) {
-    WriteFileBytes("QUARB.CSV", Header + "2026-12-01T09:00:00+01:00,ann,Ann,WORDS,1,1,100.00,SUPER WORD SCHOLAR.,'1,'1,5\n");
+    WriteFileBytes("QUARB.CSV",
+                   JournalHeaderLine + "2026-12-01T09:00:00+01:00,ann,Ann,WORDS,1,1,100.00,SUPER WORD SCHOLAR.,'1,'1,5\n");
     const struct {
         std::vector<std::string> arguments;
         int status;
@@ -161,7 +163,7 @@ TEST_F(JournalForms, FiltersSayWhatTheyDid) {
 // The page shows a control character of the journal as the text report does, never the byte.
 TEST_F(JournalForms, ThePageShowsControlCharactersAsTheTextReportDoes) {
     std::string name = std::string("Ann\x1b]0;PWNED\x07 ") + '\0' + "Lee";
-    WriteFileBytes("QUARB.CSV", Header + "2026-12-01T09:00:00+01:00,acc\x1b[2J,\"" + name +
+    WriteFileBytes("QUARB.CSV", JournalHeaderLine + "2026-12-01T09:00:00+01:00,acc\x1b[2J,\"" + name +
                                     "\",WORDS,1,1,100.00,SUPER WORD SCHOLAR.,'1,'1,5\n");
     ToolRun text = RunTool({"report"});
     ASSERT_EQ(text.status, 0) << text.err;

@@ -34,35 +34,13 @@ std::string PageText(const std::string& utf8) {
 std::string Line(const std::string& finished, const std::string& student, const std::string& test,
                  const std::string& answers, const std::string& key, const std::string& account = "acc",
                  int seconds = 60) {
-    std::vector<TestItem> items(answers.size());
     int right = 0;
-    for (size_t i = 0; i < answers.size(); ++i) {
-        StoreText(items[i].Answer, std::string(1, key[i]).c_str());
-        right += key[i] != '0' && answers[i] == key[i];
-    }
+    for (size_t i = 0; i < answers.size(); ++i) right += key[i] != '0' && answers[i] == key[i];
     int asked = int(answers.size());
     CountedString<6> percent = MakePercentText(right, asked);
     std::string rating = std::string(" ") + RatingFor(WholePercentage(right, asked));
-    std::string studentText = PageText(student), testText = PageText(test);
-    JournalEntry entry = {};
-    entry.finished = finished.c_str();
-    entry.account = account.c_str();
-    entry.student = reinterpret_cast<const uint8_t*>(studentText.data());
-    entry.studentLength = int(studentText.size());
-    entry.test = reinterpret_cast<const uint8_t*>(testText.data());
-    entry.testLength = int(testText.size());
-    entry.asked = asked;
-    entry.right = right;
-    entry.percent = percent.text;
-    entry.percentLength = percent.length;
-    entry.rating = reinterpret_cast<const uint8_t*>(rating.data());
-    entry.ratingLength = int(rating.size());
-    entry.answers = reinterpret_cast<const uint8_t*>(answers.data());
-    entry.answersLength = asked;
-    entry.items = items.data();
-    entry.seconds = seconds;
-    char line[JournalLineRoom];
-    return std::string(line, size_t(WriteJournalLine(entry, line, sizeof line)));
+    return WrittenJournalLine(finished, account, PageText(student), PageText(test), answers,
+                              key.substr(0, answers.size()), right, AsString(percent), rating, seconds);
 }
 
 // Ten runs of a five-item test with the key 12341, worked out by hand below.

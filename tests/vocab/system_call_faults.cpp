@@ -11,9 +11,8 @@
 #include <cstdarg>
 #include <map>
 
-const std::vector<std::string> WrappedCalls = {"open",  "stat",  "lstat", "fstat", "fcntl",     "lseek",
-                                               "read",  "write", "pread", "pwrite", "ftruncate", "fsync",
-                                               "close"};
+// The build's list, the one the linker wraps.
+const std::vector<std::string> WrappedCalls = {QUILLORA_WRAPPED_CALLS};
 
 namespace {
 

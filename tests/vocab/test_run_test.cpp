@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/rating_table.h"
 #include "vocab_run_fixture.h"
 
 namespace {
@@ -288,6 +289,7 @@ TEST(PercentAndRating, TextsAndRatingsForScores) {
         SCOPED_TRACE(std::to_string(c.right) + " of " + std::to_string(c.asked));
         CountedString<6> text = MakePercentText(c.right, c.asked);
         EXPECT_EQ(AsString(text), c.text);
+        EXPECT_EQ(WholePercentage(c.right, c.asked), c.whole);
         EXPECT_STREQ(RatingFor(c.whole), c.rating);
     }
     const struct {

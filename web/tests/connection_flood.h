@@ -19,7 +19,6 @@ public:
     bool WaitUntilConnected(std::chrono::milliseconds limit);
 
     long ClosedByServer() const { return closedByServer_; }
-    int Connected() const { return connected_; }
 
 private:
     struct Connection;

@@ -5,25 +5,22 @@
 
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "connection_flood.h"
 #include "server_fixture.h"
+#include "temp_directory.h"
 
 namespace fs = std::filesystem;
 namespace websocket = boost::beast::websocket;
 
 namespace {
 
-class CrowdTest : public ::testing::Test {
+// The crowds' sessions get twice the usual time to end after the server.
+class CrowdTest : public ServerTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(MakeWholeTestFile(classDirectory.path)); }
+    CrowdTest() : ServerTest(10s) {}
 
-    void TearDown() override {
-        std::vector<pid_t> pids = server.SessionPids();
-        server.Stop();
-        EXPECT_TRUE(WaitUntilGone(pids, 10s)) << "a program outlived the server";
-    }
+    void SetUp() override { ASSERT_TRUE(MakeWholeTestFile(classDirectory.path)); }
 
     std::string Page() const { return "/" + server.code + "/"; }
 
@@ -37,9 +34,6 @@ protected:
     }
 
     long ScoreLogBytes() { return static_cast<long>(fs::file_size(classDirectory.path / "QUARB.SCR")); }
-
-    ClassDirectory classDirectory;
-    ServerProcess server;
 };
 
 // A long handshake limit, so that every connection the server closes was dropped to make room.
@@ -183,10 +177,8 @@ TEST_F(MisbehavingClientTest, AClientThatSendsFasterThanItsProgramReadsLosesNoth
     ASSERT_TRUE(fast.WaitForOutput("got all", 20s));
     std::vector<pid_t> pids = server.SessionPids();
     ASSERT_EQ(pids.size(), 2u);
-    std::ifstream received(classDirectory.path / ("received-" + std::to_string(pids[1])), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << received.rdbuf();
-    EXPECT_TRUE(bytes.str() == sent) << "received " << bytes.str().size() << " of " << sent.size() << " bytes";
+    std::string bytes = ReadFileBytes(classDirectory.path / ("received-" + std::to_string(pids[1])));
+    EXPECT_TRUE(bytes == sent) << "received " << bytes.size() << " of " << sent.size() << " bytes";
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/write.hpp>
 #include <fstream>
-#include <sstream>
 
 #include "formats/score_record.h"
+#include "temp_directory.h"
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -127,12 +127,7 @@ std::vector<std::string> ServerProcess::Lines() {
     return lines_;
 }
 
-std::string ServerProcess::ErrorOutput() {
-    std::ifstream in(errorFile_);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ServerProcess::ErrorOutput() { return ReadFileBytes(errorFile_); }
 
 int ServerProcess::WaitForExit(std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
@@ -396,4 +391,10 @@ bool WaitUntilGone(const std::vector<pid_t>& pids, std::chrono::milliseconds lim
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(20ms);
     }
+}
+
+void ServerTest::TearDown() {
+    std::vector<pid_t> pids = server.SessionPids();
+    server.Stop();
+    EXPECT_TRUE(WaitUntilGone(pids, goneLimit_)) << "a program outlived the server";
 }

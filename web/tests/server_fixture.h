@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <gtest/gtest.h>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -145,3 +147,21 @@ std::string TakeWholeTest(TtyClient& student, const std::string& name);
 bool ProcessExists(pid_t pid);
 // Waits until none of the pids exists; true when that came within the limit.
 bool WaitUntilGone(const std::vector<pid_t>& pids, std::chrono::milliseconds limit = 10s);
+
+// The fixture of the running-server tests: a class directory and its server, stopped after each
+// test, which then fails if a session's program is still there when goneLimit has passed.
+class ServerTest : public ::testing::Test {
+protected:
+    explicit ServerTest(std::chrono::milliseconds goneLimit = 5s) : goneLimit_(goneLimit) {}
+
+    void TearDown() override;
+
+    // The Origin the server's own pages send.
+    std::string PageOrigin() const { return "http://127.0.0.1:" + std::to_string(server.port); }
+
+    ClassDirectory classDirectory;
+    ServerProcess server;
+
+private:
+    std::chrono::milliseconds goneLimit_;
+};

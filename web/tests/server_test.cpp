@@ -22,19 +22,9 @@ namespace {
 // and reading keys.
 constexpr const char* MenuBar = "Exit";
 
-class WebServerTest : public ::testing::Test {
+class WebServerTest : public ServerTest {
 protected:
-    void TearDown() override {
-        std::vector<pid_t> pids = server.SessionPids();
-        server.Stop();
-        EXPECT_TRUE(WaitUntilGone(pids, 5s)) << "a program outlived the server";
-    }
-
-    std::string PageOrigin() const { return "http://127.0.0.1:" + std::to_string(server.port); }
     std::string Terminal() const { return "/" + server.code + "/tty"; }
-
-    ClassDirectory classDirectory;
-    ServerProcess server;
 };
 
 TEST_F(WebServerTest, ServesThePageOnlyUnderTheClassCode) {

@@ -11,9 +11,10 @@
 #include <fstream>
 #include <future>
 #include <set>
-#include <sstream>
 
 #include "server_fixture.h"
+#include "temp_directory.h"
+#include "test_support.h"
 
 namespace http = boost::beast::http;
 namespace fs = std::filesystem;
@@ -32,13 +33,6 @@ const std::string CsvWithBadRow =
     "Which word means plentiful?,scarce,abundant,narrow,hollow,2\n"
     "TERSE means?,brief,wordy,loud,fast,7\n";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Every entry under the directory, with its size and time: what "nothing touched" compares.
 std::set<std::string> Entries(const fs::path& directory) {
     std::set<std::string> entries;
@@ -54,25 +48,17 @@ std::set<std::string> Entries(const fs::path& directory) {
 
 // What `quillora-tool make` writes for the CSV (in code page 437 unless told).
 std::string ToolMade(const std::string& csv, const std::string& codePage = "437") {
-    char pattern[] = "/tmp/quillora-web-make-XXXXXX";
-    fs::path directory = mkdtemp(pattern);
-    std::ofstream(directory / "IN.csv", std::ios::binary) << csv;
+    TempDirectory made("quillora-web-make-");
+    fs::path directory = made.Path();
+    made.WriteFile("IN.csv", csv);
     std::string command = std::string(QUILLORA_TOOL) + " make " + (directory / "IN.csv").string() + " -o " +
                           (directory / "OUT.TST").string() + " --codepage " + codePage + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string bytes = ReadFile(directory / "OUT.TST");
-    fs::remove_all(directory);
-    return bytes;
+    return made.ReadFile("OUT.TST");
 }
 
-class TeacherPageTest : public ::testing::Test {
+class TeacherPageTest : public ServerTest {
 protected:
-    void TearDown() override {
-        std::vector<pid_t> pids = server.SessionPids();
-        server.Stop();
-        EXPECT_TRUE(WaitUntilGone(pids, 5s)) << "a program outlived the server";
-    }
-
     // Starts the server and reads the teacher's address from its output.
     void StartServer(std::vector<std::string> extra = {}, const fs::path& directory = {}) {
         ASSERT_TRUE(server.Start(directory.empty() ? classDirectory.path : directory, extra));
@@ -88,7 +74,6 @@ protected:
     }
 
     std::string Base() const { return "/" + server.code + "/teacher/"; }
-    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(server.port); }
 
     // Opens a session with the key; returns the cookie header value.
     std::string LogIn() {
@@ -122,11 +107,9 @@ protected:
                            "\r\n--" + boundary + "\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\n" + name +
                            "\r\n--" + boundary + "\r\nContent-Disposition: form-data; name=\"csv\"; filename=\"" +
                            fileName + "\"\r\nContent-Type: text/csv\r\n\r\n" + csv + "\r\n--" + boundary + "--\r\n";
-        return Post("upload", body, cookie, Origin(), "multipart/form-data; boundary=" + boundary);
+        return Post("upload", body, cookie, PageOrigin(), "multipart/form-data; boundary=" + boundary);
     }
 
-    ClassDirectory classDirectory;
-    ServerProcess server;
     std::string key;
 };
 
@@ -172,7 +155,7 @@ TEST_F(TeacherPageTest, OnlyTheKeyOpensThePageAndWrongKeysAreSlowedDown) {
 
     // The login form takes the key too, from the page's own origin only.
     EXPECT_EQ(Post("login", "key=" + key, "", "http://evil.example").status, 403);
-    HttpAnswer form = Post("login", "key=" + key, "", Origin());
+    HttpAnswer form = Post("login", "key=" + key, "", PageOrigin());
     EXPECT_EQ(form.status, 303);
     EXPECT_FALSE(form.header("Set-Cookie").empty());
 
@@ -203,27 +186,27 @@ TEST_F(TeacherPageTest, EveryChangeNeedsTheCookieTheOriginAndTheToken) {
     std::string cookie = LogIn(), token = TokenOf(cookie);
     ASSERT_FALSE(token.empty());
     fs::path test = classDirectory.path / "LOANWORD.TST";
-    std::string before = ReadFile(test);
+    std::string before = ReadFileBytes(test);
     struct Case {
         const char* what;
         std::string cookie, origin, body;
     };
     const Case refused[] = {
-        {"no cookie", "", Origin(), "csrf=" + token + "&name=LOANWORD&confirm=yes"},
+        {"no cookie", "", PageOrigin(), "csrf=" + token + "&name=LOANWORD&confirm=yes"},
         {"a foreign origin", cookie, "http://evil.example", "csrf=" + token + "&name=LOANWORD&confirm=yes"},
         {"another port", cookie, "http://127.0.0.1:1", "csrf=" + token + "&name=LOANWORD&confirm=yes"},
         {"no origin", cookie, "", "csrf=" + token + "&name=LOANWORD&confirm=yes"},
-        {"no token", cookie, Origin(), "name=LOANWORD&confirm=yes"},
-        {"a wrong token", cookie, Origin(), "csrf=" + std::string(token.size(), '0') + "&name=LOANWORD&confirm=yes"},
+        {"no token", cookie, PageOrigin(), "name=LOANWORD&confirm=yes"},
+        {"a wrong token", cookie, PageOrigin(), "csrf=" + std::string(token.size(), '0') + "&name=LOANWORD&confirm=yes"},
     };
     for (const Case& c : refused) {
         HttpAnswer answer = Post("remove", c.body, c.cookie, c.origin);
         EXPECT_EQ(answer.status, 403) << c.what;
-        EXPECT_EQ(ReadFile(test), before) << c.what;
+        EXPECT_EQ(ReadFileBytes(test), before) << c.what;
     }
     // Another session's token is not this one's.
     std::string otherToken = TokenOf(LogIn());
-    EXPECT_EQ(Post("remove", "csrf=" + otherToken + "&name=LOANWORD&confirm=yes", cookie, Origin()).status, 403);
+    EXPECT_EQ(Post("remove", "csrf=" + otherToken + "&name=LOANWORD&confirm=yes", cookie, PageOrigin()).status, 403);
     // A foreign origin reaches the server's terminal as text, its controls escaped.
     EXPECT_EQ(Post("remove", "csrf=" + token + "&name=LOANWORD", cookie, "http://evil\xc2\x9b" "2J\xff.example").status,
               403);
@@ -238,9 +221,9 @@ TEST_F(TeacherPageTest, EveryChangeNeedsTheCookieTheOriginAndTheToken) {
     EXPECT_EQ(ask.status, 200);
     EXPECT_NE(ask.body.find("Remove LOANWORD.TST?"), std::string::npos);
     EXPECT_TRUE(fs::exists(test));
-    EXPECT_EQ(Post("remove", "csrf=" + token + "&name=LOANWORD&confirm=yes", cookie, Origin()).status, 200);
+    EXPECT_EQ(Post("remove", "csrf=" + token + "&name=LOANWORD&confirm=yes", cookie, PageOrigin()).status, 200);
     EXPECT_FALSE(fs::exists(test));
-    EXPECT_EQ(Post("remove", "csrf=" + token + "&name=LOANWORD&confirm=yes", cookie, Origin()).status, 404);
+    EXPECT_EQ(Post("remove", "csrf=" + token + "&name=LOANWORD&confirm=yes", cookie, PageOrigin()).status, 404);
 }
 
 TEST_F(TeacherPageTest, AnUploadIsMadeByMakeAndWrittenWholeOrNotAtAll) {
@@ -271,7 +254,7 @@ TEST_F(TeacherPageTest, AnUploadIsMadeByMakeAndWrittenWholeOrNotAtAll) {
     EXPECT_EQ(written.status, 200) << written.body;
     EXPECT_NE(written.body.find("WORDS.TST: 2 items"), std::string::npos) << written.body;
     fs::path test = classPath / "WORDS.TST";
-    EXPECT_EQ(ReadFile(test), ToolMade(SoundCsv));
+    EXPECT_EQ(ReadFileBytes(test), ToolMade(SoundCsv));
     struct stat status {}, directoryStatus {};
     ASSERT_EQ(stat(test.c_str(), &status), 0);
     ASSERT_EQ(stat(classPath.c_str(), &directoryStatus), 0);
@@ -287,13 +270,13 @@ TEST_F(TeacherPageTest, AnUploadIsMadeByMakeAndWrittenWholeOrNotAtAll) {
     std::string semicolons = "question;choice1;choice2;choice3;choice4;answer\nTERSE means?;brief;wordy;loud;fast;1\n";
     HttpAnswer ask = Upload("WORDS", semicolons, cookie, token);
     EXPECT_EQ(ask.status, 409);
-    EXPECT_EQ(ReadFile(test), ToolMade(SoundCsv));
+    EXPECT_EQ(ReadFileBytes(test), ToolMade(SoundCsv));
     std::smatch match;
     ASSERT_TRUE(std::regex_search(ask.body, match, std::regex("name=\"pending\" value=\"([0-9a-f]+)\"")));
     std::string yes = "csrf=" + token + "&pending=" + std::string(match[1]);
-    EXPECT_EQ(Post("replace", yes, cookie, Origin()).status, 200);
-    EXPECT_EQ(ReadFile(test), ToolMade(semicolons));
-    EXPECT_EQ(Post("replace", yes, cookie, Origin()).status, 410);
+    EXPECT_EQ(Post("replace", yes, cookie, PageOrigin()).status, 200);
+    EXPECT_EQ(ReadFileBytes(test), ToolMade(semicolons));
+    EXPECT_EQ(Post("replace", yes, cookie, PageOrigin()).status, 410);
 
     // Names the program cannot open, and paths: refused before anything is read or written.
     const std::string badNames[] = {"", "A/B", "../X", "..", std::string("A\0B", 3), "CON", "nul", "Aux", "PRN",
@@ -329,7 +312,7 @@ TEST_F(TeacherPageTest, AnUploadIsMadeInTheClasssCodePage) {
     const std::string russian = "question,choice1,choice2,choice3,choice4,answer\nСОБАКА means:,dog,cat,house,tree,1\n";
     HttpAnswer written = Upload("russian", russian, cookie, token);
     EXPECT_EQ(written.status, 200) << written.body;
-    std::string bytes = ReadFile(classDirectory.path / "RUSSIAN.TST");
+    std::string bytes = ReadFileBytes(classDirectory.path / "RUSSIAN.TST");
     EXPECT_EQ(bytes, ToolMade(russian, "866"));
     EXPECT_NE(bytes, ToolMade("question,choice1,choice2,choice3,choice4,answer\nA means:,dog,cat,house,tree,1\n"));
     HttpAnswer shown = HttpRequest(server.port, Base() + "test.csv?name=RUSSIAN", {{"Cookie", cookie}});
@@ -346,7 +329,7 @@ TEST_F(TeacherPageTest, TwoUploadsOfOneNameAtOnceAreEachRefusedOrWrittenWhole) {
         auto second = std::async(std::launch::async, [&] { return Upload(name, other, cookie, token).status; });
         std::multiset<int> statuses = {first.get(), second.get()};
         EXPECT_EQ(statuses, (std::multiset<int>{200, 409})) << "one writes, the other is asked first";
-        std::string bytes = ReadFile(classDirectory.path / (name + ".TST"));
+        std::string bytes = ReadFileBytes(classDirectory.path / (name + ".TST"));
         EXPECT_TRUE(bytes == ToolMade(SoundCsv) || bytes == ToolMade(other)) << "round " << round;
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(classDirectory.path))
@@ -354,20 +337,19 @@ TEST_F(TeacherPageTest, TwoUploadsOfOneNameAtOnceAreEachRefusedOrWrittenWhole) {
 }
 
 TEST_F(TeacherPageTest, TheKeyFileIsTheServersAloneAndNeverWrittenThroughALink) {
-    char pattern[] = "/tmp/quillora-web-keyfile-XXXXXX";
-    fs::path directory = mkdtemp(pattern);
-    std::ofstream(directory / "elsewhere") << "not to be touched\n";
+    TempDirectory keyDirectory("quillora-web-keyfile-");
+    fs::path directory = keyDirectory.Path();
+    keyDirectory.WriteFile("elsewhere", "not to be touched\n");
     fs::create_symlink(directory / "elsewhere", directory / "teacher-key");
     StartServer({"--teacher-key-file", (directory / "teacher-key").string()});
-    EXPECT_EQ(ReadFile(directory / "elsewhere"), "not to be touched\n");
+    EXPECT_EQ(ReadFileBytes(directory / "elsewhere"), "not to be touched\n");
     EXPECT_FALSE(fs::is_symlink(directory / "teacher-key"));
     struct stat status {};
     ASSERT_EQ(stat((directory / "teacher-key").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
-    EXPECT_EQ(ReadFile(directory / "teacher-key"),
+    EXPECT_EQ(ReadFileBytes(directory / "teacher-key"),
               "Teacher's page: http://127.0.0.1:" + std::to_string(server.port) + "/" + server.code +
                   "/teacher/?key=" + key + "\n");
-    fs::remove_all(directory);
 }
 
 // A student takes a test while the teacher watches: the page shows the name, the item and the
@@ -375,8 +357,7 @@ TEST_F(TeacherPageTest, TheKeyFileIsTheServersAloneAndNeverWrittenThroughALink) 
 // replaces the test meanwhile and the student goes on with the one loaded; the finished run
 // appears from the journal. Then the teacher ends a second student's session.
 TEST_F(TeacherPageTest, TheTeacherFollowsAStudentWhoNeverSeesTheReports) {
-    std::ofstream(classDirectory.path / "QUARB.CSV")
-        << "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
+    std::ofstream(classDirectory.path / "QUARB.CSV") << JournalHeaderLine;
     StartServer();
     std::string cookie = LogIn(), token = TokenOf(cookie);
     ASSERT_EQ(Upload("PAIR", SoundCsv, cookie, token).status, 200);
@@ -396,7 +377,7 @@ TEST_F(TeacherPageTest, TheTeacherFollowsAStudentWhoNeverSeesTheReports) {
     HttpAnswer ask = Upload("PAIR", replacement, cookie, token);
     std::smatch match;
     ASSERT_TRUE(std::regex_search(ask.body, match, std::regex("name=\"pending\" value=\"([0-9a-f]+)\"")));
-    ASSERT_EQ(Post("replace", "csrf=" + token + "&pending=" + std::string(match[1]), cookie, Origin()).status, 200);
+    ASSERT_EQ(Post("replace", "csrf=" + token + "&pending=" + std::string(match[1]), cookie, PageOrigin()).status, 200);
 
     student.Send("1");  // wrong: the alarm's tones go to the page as ever
     ASSERT_TRUE(student.WaitForOutput("TERSE means?"));
@@ -443,10 +424,10 @@ TEST_F(TeacherPageTest, TheTeacherFollowsAStudentWhoNeverSeesTheReports) {
     ASSERT_FALSE(second.ConnectAsPage(server));
     ASSERT_TRUE(second.WaitForOutput(MenuBar));
     EXPECT_EQ(Post("end", "csrf=" + token + "&session=2", cookie, "http://evil.example").status, 403);
-    EXPECT_EQ(Post("end", "csrf=" + token + "&session=2", cookie, Origin()).status, 200);
+    EXPECT_EQ(Post("end", "csrf=" + token + "&session=2", cookie, PageOrigin()).status, 200);
     EXPECT_TRUE(server.WaitForLine("session 2 end: killed by signal 1 \\(ended by the teacher\\)"));
     EXPECT_TRUE(second.WaitForEnd());
-    EXPECT_EQ(Post("end", "csrf=" + token + "&session=2", cookie, Origin()).status, 404);
+    EXPECT_EQ(Post("end", "csrf=" + token + "&session=2", cookie, PageOrigin()).status, 404);
 }
 
 TEST_F(TeacherPageTest, AClassDirectoryRemovedIsSaidOnThePageAndTheSessionsGoOn) {

@@ -56,7 +56,7 @@ PageTrouble TroubleOf(const std::vector<nlohmann::json>& events, const std::stri
 // A class over four weeks: two tests, four students, and an item (5) whose key changed after
 // the first week.
 std::string ClassJournal() {
-    std::string journal = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
+    std::string journal = JournalHeaderLine;
     const char* students[] = {"Ann Lee", "Bob Ray", "Zoë <b>Kraft</b>", "=HYPERLINK(\"x\")"};
     const char* answers[4][4] = {{"11213", "11233", "12233", "12234"},
                                  {"21111", "11211", "11214", "12214"},
@@ -200,7 +200,7 @@ TEST(ReportPage, PrintsTheOverviewFirstAndRepeatsTableHeaders) {
     HeadlessBrowser browser;
     ASSERT_TRUE(browser.Started()) << "chromium did not start over its DevTools pipe";
     TempDirectory directory("quillora-report-print-");
-    std::string journal = "finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n";
+    std::string journal = JournalHeaderLine;
     for (int s = 0; s < 70; ++s) {
         char line[256];
         std::snprintf(line, sizeof line,

@@ -10,9 +10,8 @@ import os from 'node:os';
 import path from 'node:path';
 import {
   Paths, startServer, launchBrowser, readScreen, waitForText, typeKeys, recordTerminalTraffic, referenceScreen,
+  JournalHeader, readTestItems,
 } from './harness.mjs';
-
-const JournalHeader = 'finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n';
 
 // A class directory of code page 866 with the Russian sample test.
 function makeRussianClass() {
@@ -22,12 +21,6 @@ function makeRussianClass() {
   fs.writeFileSync(path.join(dir, 'QUARB.SCR'), Buffer.alloc(0));
   fs.writeFileSync(path.join(dir, 'QUARB.CSV'), JournalHeader);
   return dir;
-}
-
-// The items as the tool shows them back in the class's page: CSV rows without quoted fields.
-function readItems(dir) {
-  const csv = execFileSync(Paths.tool, ['show', path.join(dir, 'RUSSIAN.TST')], { encoding: 'utf8' });
-  return csv.split('\n').slice(1).filter((line) => line).map((line) => line.split(','));
 }
 
 // The code points a font file holds, from fontconfig's reading of its character map.
@@ -79,7 +72,7 @@ test('a student takes a Russian test in a class of code page 866', { timeout: 90
     await waitForText(page, 'Иван Петров');
     await typeKeys(page, ['Enter']);
 
-    const items = readItems(classDir);
+    const items = readTestItems(path.join(classDir, 'RUSSIAN.TST'));
     assert.equal(items.length, 8);
     for (let i = 0; i < items.length; i++) {
       const rows = await waitForText(page, items[i][0]);

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  Paths, withClass, launchBrowser, readScreen, waitForText, waitUntil, waitForFit, readTestItems,
+  Paths, withClass, withBrowser, readScreen, waitForText, waitForTextGone, waitUntil, waitForFit, readTestItems,
 } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
@@ -28,9 +28,8 @@ const TestKeys = ['Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', '
 // closed however body ends. chromium's emulated scale factor leaves WebGL's canvas at one pixel
 // per CSS pixel; the browser's own scale factor gives the canvas the device's pixels, as a
 // phone does.
-async function withDevice(device, server, extraArgs, body) {
-  const browser = await launchBrowser([`--force-device-scale-factor=${device.scale}`, ...extraArgs]);
-  try {
+function withDevice(device, server, extraArgs, body) {
+  return withBrowser([`--force-device-scale-factor=${device.scale}`, ...extraArgs], async (browser) => {
     const page = await browser.newPage();
     await page.emulate({
       viewport: {
@@ -42,9 +41,7 @@ async function withDevice(device, server, extraArgs, body) {
     await page.goto(server.url);
     await waitForText(page, 'Open  Test  Exit');
     return await body(page);
-  } finally {
-    await browser.close();
-  }
+  });
 }
 
 // Where everything stands on the page, in CSS pixels.
@@ -111,7 +108,7 @@ async function takeTestWithTaps(page, classDir, student) {
   await waitForText(page, 'Name of file to open or create:');
   await typeOnScreenKeyboard(page, 'loanword');
   await tap(page, 'Enter');
-  await waitUntil(async () => !(await readScreen(page)).some((row) => row.includes('Name of file')), 10000, 'the Open to end');
+  await waitForTextGone(page, 'Name of file', 'the Open to end');
   await tap(page, 'ArrowRight');
   await tap(page, 'Enter');
   await waitForText(page, '║  Test║');
@@ -124,7 +121,7 @@ async function takeTestWithTaps(page, classDir, student) {
     await tap(page, item[5]);
   }
   await waitForText(page, 'SUPER WORD SCHOLAR.');
-  await waitUntil(async () => !(await readScreen(page)).some((row) => row.includes('SCHOLAR')), 10000, 'the rating to close');
+  await waitForTextGone(page, 'SCHOLAR', 'the rating to close');
   await tap(page, 'ArrowRight');
   await tap(page, 'ArrowRight');
   await tap(page, 'Enter');
@@ -167,9 +164,8 @@ test('the page fits phones, tablets and a desktop, and a whole test is taken wit
 
 test('each key of the bar sends the bytes xterm.js sends for that key, in both cursor modes', { timeout: 60000 }, () =>
   // The program echoes what it gets: no key changes anything on its screen.
-  withClass(['--program', path.join(process.env.QUILLORA_TEST_PROGRAMS, 'stress_program.sh')], async (server) => {
-    const browser = await launchBrowser();
-    try {
+  withClass(['--program', path.join(process.env.QUILLORA_TEST_PROGRAMS, 'stress_program.sh')], (server) =>
+    withBrowser([], async (browser) => {
       const page = await browser.newPage();
       await page.goto(server.url);
       await waitForText(page, 'ready');
@@ -198,10 +194,7 @@ test('each key of the bar sends the bytes xterm.js sends for that key, in both c
       }
       const arrows = await sent(() => page.click('#keys button[data-key="ArrowUp"]'));
       assert.equal(arrows, '\x1bOA', 'the last mode was the application mode');
-    } finally {
-      await browser.close();
-    }
-  }));
+    })));
 
 // The columns of pixels in the colour of a box line within one cell's width, on every pixel row
 // of the rows given: one set for all of them means straight lines with no steps and no gaps.

@@ -110,6 +110,17 @@ export async function launchBrowser(extraArgs = []) {
   return browser;
 }
 
+// Runs body(browser) with a browser launched with the extra arguments; closes it however body
+// ends.
+export async function withBrowser(extraArgs, body) {
+  const browser = await launchBrowser(extraArgs);
+  try {
+    return await body(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
 function findOnPath(name) {
   for (const dir of (process.env.PATH || '').split(':')) {
     const candidate = path.join(dir, name);
@@ -140,6 +151,11 @@ export async function waitForText(page, text, timeoutMs = 15000) {
   throw new Error(`"${text}" did not appear; the screen was:\n${rows.join('\n')}`);
 }
 
+// Waits until no row of the screen holds the text any more; what names the wait when it times out.
+export async function waitForTextGone(page, text, what, timeoutMs = 10000) {
+  await waitUntil(async () => !(await readScreen(page)).some((row) => row.includes(text)), timeoutMs, what);
+}
+
 // Waits until the page has fitted its screen to the room it has.
 export function waitForFit(page) {
   return waitUntil(() => page.evaluate(() => !window.quillora.fitting), 10000, 'the screen to be fitted');
@@ -167,6 +183,9 @@ export async function waitUntil(predicate, timeoutMs, what) {
   }
   throw new Error(`timed out waiting for ${what}`);
 }
+
+// The journal's header line, as a new journal holds it.
+export const JournalHeader = 'finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n';
 
 // The items of a test file, as the teacher's tool shows them back: CSV rows (quoted fields
 // with doubled quotes; no line breaks in these samples).

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  Paths, makeClassDirectory, startServer, launchBrowser, readScreen, waitForText, typeKeys,
+  Paths, withClass, withBrowser, readScreen, waitForText, waitForTextGone, typeKeys,
   processExists, waitUntil, recordTerminalTraffic, referenceScreen, readTestItems,
 } from './harness.mjs';
 
@@ -19,11 +19,8 @@ async function expectScreenFitsWindow(page, width, height) {
   assert.deepEqual(await page.evaluate(() => [window.quillora.terminal.cols, window.quillora.terminal.rows]), [80, 25]);
 }
 
-test('a student takes a test in the browser and the result is in the score log', { timeout: 90000 }, async () => {
-  const classDir = makeClassDirectory();
-  const server = await startServer(classDir);
-  const browser = await launchBrowser();
-  try {
+test('a student takes a test in the browser and the result is in the score log', { timeout: 90000 }, () =>
+  withClass([], (server, classDir) => withBrowser([], async (browser) => {
     const page = await browser.newPage();
     const requested = [];
     page.on('request', (request) => requested.push(request.url()));
@@ -66,7 +63,7 @@ test('a student takes a test in the browser and the result is in the score log',
     await page.screenshot({ path: path.join(Paths.output, 'web-session.png') });
 
     await waitForText(page, 'Open  Test  Exit', 10000);
-    await waitUntil(async () => !(await readScreen(page)).some((row) => row.includes('SCHOLAR')), 10000, 'the test box to close');
+    await waitForTextGone(page, 'SCHOLAR', 'the test box to close');
     await typeKeys(page, ['E', 'Enter']);
     await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
     const notice = await page.$eval('#notice-text', (element) => element.textContent);
@@ -96,9 +93,4 @@ test('a student takes a test in the browser and the result is in the score log',
     await page.close();
     await server.waitForLine(/session 2 end: killed by signal 1 \((closed by the browser|connection lost)\)/);
     await waitUntil(() => !processExists(secondPid), 5000, 'the second program to be collected');
-  } finally {
-    await browser.close();
-    await server.stop();
-    fs.rmSync(classDir, { recursive: true, force: true });
-  }
-});
+  })));

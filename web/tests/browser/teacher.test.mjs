@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {
   Paths, makeClassDirectory, startServer, launchBrowser, readScreen, waitForText, typeKeys, waitUntil,
-  recordTerminalTraffic,
+  recordTerminalTraffic, JournalHeader,
 } from './harness.mjs';
 
 const Header = 'question,choice1,choice2,choice3,choice4,answer\n';
@@ -45,8 +45,7 @@ async function upload(page, name, csvFile) {
 
 test('a teacher follows the class from the teacher\'s page', { timeout: 110000 }, async () => {
   const classDir = makeClassDirectory();
-  fs.writeFileSync(path.join(classDir, 'QUARB.CSV'),
-    'finished,account,student,test,asked,right,percent,rating,answers,key,seconds\n', { mode: 0o664 });
+  fs.writeFileSync(path.join(classDir, 'QUARB.CSV'), JournalHeader, { mode: 0o664 });
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quillora-web-teacher-'));
   const server = await startServer(classDir);
   const browser = await launchBrowser();

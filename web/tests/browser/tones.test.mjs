@@ -3,9 +3,8 @@
 // stand-in program that also shows what the server gave it; the second the real program.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import path from 'node:path';
-import { Paths, makeClassDirectory, startServer, launchBrowser, waitForText, typeKeys, waitUntil } from './harness.mjs';
+import { Paths, withClass, withBrowser, waitForText, typeKeys, waitUntil } from './harness.mjs';
 
 // Notes each oscillator the page starts: its wave, pitch, and start and stop in audio time.
 function watchOscillators() {
@@ -32,11 +31,10 @@ async function openClassPage(server, browser) {
 
 function close(a, b) { return Math.abs(a - b) < 1e-6; }
 
-test('the page plays OSC tones as square waves; the program gets its terminal and keys', { timeout: 60000 }, async () => {
-  const classDir = makeClassDirectory();
-  const server = await startServer(classDir, ['--program', path.join(process.env.QUILLORA_TEST_PROGRAMS, 'tone_program.sh')]);
-  const browser = await launchBrowser();
-  try {
+const ToneProgram = ['--program', path.join(process.env.QUILLORA_TEST_PROGRAMS, 'tone_program.sh')];
+
+test('the page plays OSC tones as square waves; the program gets its terminal and keys', { timeout: 60000 }, () =>
+  withClass(ToneProgram, (server) => withBrowser([], async (browser) => {
     const page = await openClassPage(server, browser);
     await waitForText(page, 'press a key');
     const shown = await waitForText(page, 'QUILLORA_TONES=');
@@ -59,20 +57,12 @@ test('the page plays OSC tones as square waves; the program gets its terminal an
     }
     assert.ok(close(alarmLow.start, alarmHigh.stop), 'the alarm changes pitch without a gap');
     assert.ok(alarmHigh.start >= beep.stop, 'tones do not overlap');
-  } finally {
-    await browser.close();
-    await server.stop();
-    fs.rmSync(classDir, { recursive: true, force: true });
-  }
-});
+  })));
 
 test('a tone of the program arrives in the page as an OSC', {
   timeout: 60000,
-}, async () => {
-  const classDir = makeClassDirectory();
-  const server = await startServer(classDir);
-  const browser = await launchBrowser();
-  try {
+}, () =>
+  withClass([], (server) => withBrowser([], async (browser) => {
     const page = await openClassPage(server, browser);
     await waitForText(page, 'Open  Test  Exit');
     // Test with no test loaded: message 105 and its short beep, 440 Hz for 125 ms.
@@ -83,9 +73,4 @@ test('a tone of the program arrives in the page as an OSC', {
     const [played] = await page.evaluate(() => window.oscillatorsStarted);
     assert.equal(played.type, 'square');
     assert.ok(close(played.stop - played.start, 0.125));
-  } finally {
-    await browser.close();
-    await server.stop();
-    fs.rmSync(classDir, { recursive: true, force: true });
-  }
-});
+  })));
